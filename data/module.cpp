@@ -1,0 +1,1 @@
+// Replaced by the module state and start-up of the product.
