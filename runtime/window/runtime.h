@@ -222,6 +222,10 @@ ZOVRT_API void init();  // the runtime's per-module set-up; idempotent
 extern "C" ZOVRT_API void __sysinit(const ModuleDescriptor *module, void *instance);
 extern "C" ZOVRT_API void __systerm(void *instance);
 
+// The table driver's identity: the data initialiser binds each table declaration to it
+// (zov_table.driver).
+ZOVRT_API const void *tableDriver();
+
 // Sets ERRCODE and ERROR_TEXT for the whole runtime (driver and window runtime share them).
 // A null text uses the code's standard sentence.
 ZOVRT_API void setError(int code, const char *text = nullptr);
