@@ -1,0 +1,31 @@
+// The user's profile: the INI file that lists the installed printers ([Devices]) and names the
+// default printer ([windows] device=). GetProfileStringA itself is declared in
+// runtime/window/runtime.h; this header adds what the runtime and the tests need besides it.
+#ifndef ZOV_RUNTIME_PRINTER_PROFILE_H
+#define ZOV_RUNTIME_PRINTER_PROFILE_H
+
+#include <string>
+
+#include "runtime/window/runtime.h"
+
+namespace zovrt {
+
+// The profile file in use: $ZOV_PROFILE, else $XDG_CONFIG_HOME/zov/profile.ini, else
+// $HOME/.config/zov/profile.ini. Empty when none of these can be formed.
+ZOVRT_API std::string profilePath();
+
+// The device name of the default printer: the text of [windows] device= in front of its first
+// comma, without surrounding blanks. Empty when the profile names none.
+ZOVRT_API std::string profileDefaultDevice();
+
+// Forgets the parsed profile, so that the next read parses the file again even when its path,
+// modification time and size look unchanged (tests that rewrite a file within one clock tick).
+ZOVRT_API void dropProfileCache();
+
+// Number of times a profile file has been parsed since load (tests and benchmarks check that a
+// file is parsed once per change, not once per read).
+ZOVRT_API unsigned long profileParseCount();
+
+}  // namespace zovrt
+
+#endif
