@@ -1,0 +1,20 @@
+# The module's resources: windows.json and the nine XPM icons, checked and embedded into libzov at
+# build time (resources/embed.cmake), and the unit tests that hold each window to its table.
+set(ZOV_RESOURCE_CPP ${CMAKE_BINARY_DIR}/generated/resources_data.cpp)
+file(GLOB ZOV_ICON_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/icons/*.xpm)
+add_custom_command(
+  OUTPUT ${ZOV_RESOURCE_CPP}
+  COMMAND ${CMAKE_COMMAND} -DJSON=${PROJECT_SOURCE_DIR}/resources/windows.json
+          -DICONS=${PROJECT_SOURCE_DIR}/resources/icons -DOUT=${ZOV_RESOURCE_CPP}
+          -P ${PROJECT_SOURCE_DIR}/resources/embed.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/resources/windows.json ${ZOV_ICON_FILES}
+          ${PROJECT_SOURCE_DIR}/resources/embed.cmake
+  COMMENT "Checking and embedding windows.json and the icons"
+  VERBATIM)
+target_sources(zov PRIVATE ${ZOV_RESOURCE_CPP})
+
+zov_unit_tests(resources_tests resources zovrt nlohmann_json::nlohmann_json)
+if(TARGET resources_tests)
+  # The tests read the embedded bytes directly (libzov exports only its public names).
+  target_sources(resources_tests PRIVATE ${ZOV_RESOURCE_CPP})
+endif()
