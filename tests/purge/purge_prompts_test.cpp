@@ -1,0 +1,277 @@
+// The purge prompts end to end: CHECKPURGEALL against a real ZOV__SYS data file made with the table
+// driver, PURGEALLWARNING with its cursor rules, both answered through the automation interface.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "zov/driver.h"
+#include "zov/ui.h"
+#include "zov/zov.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One user action of a wait.
+struct Action {
+  const char *action;
+  const char *use;
+  const char *arg;
+};
+
+// An automation driver that plays one batch of actions per wait and notes what each wait saw.
+struct Player {
+  std::vector<std::vector<Action>> waits;
+  size_t next = 0;
+  std::vector<std::string> windows;  // the window of each wait
+  std::vector<int> cursors;          // zov_cursor() at each wait
+  std::vector<int> acts;             // return of each zov_ui_act
+
+  static void drive(zov_ui *ui, void *ctx) {
+    auto *p = static_cast<Player *>(ctx);
+    p->windows.emplace_back(zov_ui_window(ui) ? zov_ui_window(ui) : "");
+    p->cursors.push_back(zov_cursor());
+    if (p->next >= p->waits.size()) return;  // no action: the window is closed
+    for (const Action &a : p->waits[p->next]) p->acts.push_back(zov_ui_act(ui, a.action, a.use, a.arg));
+    ++p->next;
+  }
+};
+
+// Installs a player for the length of one test.
+class Driven {
+ public:
+  explicit Driven(Player &p) { zov_ui_drive(&Player::drive, &p); }
+  ~Driven() { zov_ui_drive(nullptr, nullptr); }
+};
+
+// Field access in the system record buffer, through the declaration's type descriptor.
+const zov_field &sysField(const char *name) {
+  const zov_type *t = ZOV__SYS.type;
+  for (uint32_t i = 0; i < t->count; ++i)
+    if (std::strcmp(t->fields[i].name, name) == 0) return t->fields[i];
+  ADD_FAILURE() << "no field " << name;
+  return t->fields[0];
+}
+void setLong(const char *name, int32_t v) {
+  const zov_field &f = sysField(name);
+  uint32_t u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) ZOV__SYS.record[f.offset + i] = static_cast<unsigned char>(u >> (8 * i));
+}
+void setText(const char *name, const std::string &v) {
+  const zov_field &f = sysField(name);
+  std::memset(ZOV__SYS.record + f.offset, ' ', f.width);
+  std::memcpy(ZOV__SYS.record + f.offset, v.data(), std::min<size_t>(v.size(), f.width));
+}
+std::string getText(const char *name) {
+  const zov_field &f = sysField(name);
+  std::string s(reinterpret_cast<const char *>(ZOV__SYS.record + f.offset), f.width);
+  return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+int32_t getLong(const char *name) {
+  const zov_field &f = sysField(name);
+  uint32_t u = 0;
+  for (int i = 0; i < 4; ++i) u |= uint32_t(ZOV__SYS.record[f.offset + i]) << (8 * i);
+  return static_cast<int32_t>(u);
+}
+
+// A fresh ZOV__SYS data file per test, open for shared use like a caller of CHECKPURGEALL has it.
+class SystemFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char *tmp = std::getenv("ZOV_TEST_TMP");
+    fs::path base = tmp ? fs::path(tmp) : fs::temp_directory_path();
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = base / "purge" / (std::string(info->test_suite_name()) + "." + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    freshFile("SYSTEM.TPS");
+    zov_set_cursor(0);
+  }
+  void TearDown() override {
+    if (open_) FILE_CLOSE(&ZOV__SYS);
+    zov_set_cursor(0);
+  }
+
+  // Creates the empty data file `name` in the test's folder and opens it for shared use.
+  void freshFile(const std::string &name) {
+    if (open_) FILE_CLOSE(&ZOV__SYS);
+    open_ = false;
+    std::string path = (dir_ / name).string();
+    ASSERT_LT(path.size(), sizeof SYS_Path);
+    std::memset(SYS_Path, ' ', sizeof SYS_Path);
+    std::memcpy(SYS_Path, path.data(), path.size());
+    FILE_CREATE(&ZOV__SYS);
+    ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+    FILE_SHARE(&ZOV__SYS, ZOV_SHARE_READ_WRITE_DENY_NONE);
+    ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+    open_ = true;
+  }
+
+  // Adds one system record with the marker and a station id that tells the records apart.
+  void addRecord(int32_t marker, const std::string &station) {
+    CLEAR(ZOV__SYS.record, ZOV__SYS.type, 0);
+    setLong("SYS:FU1", marker);
+    setText("SYS:STATIONID", station);
+    FILE_ADD(&ZOV__SYS);
+    ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+  }
+  void scribbleBuffer() {
+    CLEAR(ZOV__SYS.record, ZOV__SYS.type, 0);
+    setText("SYS:STATIONID", "scribble");
+  }
+
+  fs::path dir_;
+  bool open_ = false;
+};
+
+TEST_F(SystemFile, MarkerIsTheFu1FieldOfTheSystemRecord) {
+  const zov_field &f = sysField("SYS:FU1");
+  EXPECT_EQ(f.type, ZOV_LONG);
+  EXPECT_EQ(f.offset, 122u);
+  EXPECT_EQ(ZOV__SYS.record_size, 130u);
+}
+
+// The marker only counts in the first record, and only as 86.
+TEST_F(SystemFile, CheckPurgeAllReadsTheMarkerOfTheFirstRecord) {
+  struct Case {
+    std::vector<int32_t> markers;
+    unsigned char result;
+  };
+  const Case cases[] = {
+      {{86}, 1}, {{86, 0}, 1}, {{0, 86}, 0}, {{0}, 0}, {{85}, 0}, {{87}, 0}, {{-86}, 0}, {{}, 0},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE("case " + std::to_string(n++));
+    freshFile("CASE" + std::to_string(n) + ".TPS");
+    ASSERT_EQ(FILE_RECORDS(&ZOV__SYS), 0);
+    for (size_t i = 0; i < c.markers.size(); ++i) addRecord(c.markers[i], "station " + std::to_string(i + 1));
+    scribbleBuffer();
+
+    Player p;
+    p.waits = {{{"click", "?OKBUTTON", nullptr}}};
+    int beeps = zov_beeps();
+    int16_t opened = SYS_Open;
+    unsigned char r;
+    {
+      Driven d(p);
+      r = CHECKPURGEALL();
+    }
+    EXPECT_EQ(r, c.result);
+    EXPECT_EQ(SYS_Open, opened);
+    if (c.result == 1) {
+      ASSERT_EQ(p.windows.size(), 1u);
+      EXPECT_EQ(p.windows[0], "P16$PURGECALLED");
+      EXPECT_EQ(p.acts, std::vector<int>{0});
+      EXPECT_EQ(zov_beeps(), beeps + 1);
+      EXPECT_EQ(zov_last_beep(), 0x30);
+    } else {
+      EXPECT_TRUE(p.windows.empty()) << "a window was shown: " << p.windows[0];
+      EXPECT_EQ(zov_beeps(), beeps);
+    }
+    // Whatever the result, the buffer holds the first record when there is one.
+    if (!c.markers.empty()) {
+      EXPECT_EQ(getText("SYS:STATIONID"), "station 1");
+      EXPECT_EQ(getLong("SYS:FU1"), c.markers[0]);
+    }
+    // The table is still open for its caller.
+    EXPECT_EQ(FILE_RECORDS(&ZOV__SYS), static_cast<int64_t>(c.markers.size()));
+    EXPECT_EQ(ERRCODE(), 0);
+  }
+}
+
+TEST_F(SystemFile, CheckPurgeAllOnAClosedTableShowsNothing) {
+  addRecord(86, "station 1");
+  FILE_CLOSE(&ZOV__SYS);
+  open_ = false;
+  Player p;
+  int beeps = zov_beeps();
+  Driven d(p);
+  EXPECT_EQ(CHECKPURGEALL(), 0);
+  EXPECT_NE(ERRCODE(), 0);
+  EXPECT_TRUE(p.windows.empty());
+  EXPECT_EQ(zov_beeps(), beeps);
+}
+
+// However the message window is closed, the message has been shown: the result is 1.
+TEST_F(SystemFile, CheckPurgeAllIsOneHoweverTheMessageCloses) {
+  addRecord(86, "station 1");
+  const std::vector<std::vector<Action>> ways[] = {
+      {{{"key", nullptr, "Enter"}}},        // the default button, OK
+      {{{"close", nullptr, nullptr}}},      // the system's close command
+      {},                                   // a wait without an action closes it as well
+      {{{"key", nullptr, "Escape"}}, {{"click", "?OKBUTTON", nullptr}}},  // no Escape button: OK later
+  };
+  int n = 0;
+  for (const auto &way : ways) {
+    SCOPED_TRACE("way " + std::to_string(n++));
+    Player p;
+    p.waits = way;
+    Driven d(p);
+    EXPECT_EQ(CHECKPURGEALL(), 1);
+    ASSERT_FALSE(p.windows.empty());
+    EXPECT_EQ(p.windows[0], "P16$PURGECALLED");
+  }
+}
+
+class PurgeWarning : public ::testing::Test {
+ protected:
+  void SetUp() override { zov_set_cursor(0); }
+  void TearDown() override { zov_set_cursor(0); }
+};
+
+TEST_F(PurgeWarning, AnswersAndCursor) {
+  struct Case {
+    const char *name;
+    std::vector<std::vector<Action>> waits;
+    unsigned char result;
+    int cursor_after;
+  };
+  const Case cases[] = {
+      {"Enter presses No", {{{"key", nullptr, "Enter"}}}, 0, 0},
+      {"No", {{{"click", "?NOBUTTON", nullptr}}}, 0, 0},
+      {"Yes", {{{"click", "?YESBUTTON", nullptr}}}, 1, 1},
+      {"closed", {{{"close", nullptr, nullptr}}}, 0, 0},
+      {"no action", {}, 0, 0},
+  };
+  for (int wait_before : {0, 1}) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (wait_before ? ", called under the wait cursor" : ""));
+      zov_set_cursor(wait_before);
+      Player p;
+      p.waits = c.waits;
+      int beeps = zov_beeps();
+      unsigned char r;
+      {
+        Driven d(p);
+        r = PURGEALLWARNING();
+      }
+      EXPECT_EQ(r, c.result);
+      EXPECT_EQ(zov_cursor(), c.cursor_after);
+      ASSERT_FALSE(p.windows.empty());
+      EXPECT_EQ(p.windows[0], "P15$PURGEWARNING");
+      // The user is asked under the normal cursor, whatever the caller showed.
+      for (int cur : p.cursors) EXPECT_EQ(cur, 0);
+      for (int a : p.acts) EXPECT_EQ(a, 0);
+      EXPECT_EQ(zov_beeps(), beeps + 1);
+      EXPECT_EQ(zov_last_beep(), 0x30);
+    }
+  }
+}
+
+// A control the window lacks changes nothing; the window then closes as by the close command.
+TEST_F(PurgeWarning, UnknownControlIsRefused) {
+  Player p;
+  p.waits = {{{"click", "?OKBUTTON", nullptr}}};
+  Driven d(p);
+  EXPECT_EQ(PURGEALLWARNING(), 0);
+  EXPECT_EQ(p.acts, std::vector<int>{-1});
+  EXPECT_EQ(zov_cursor(), 0);
+}
+
+}  // namespace
