@@ -1,6 +1,7 @@
 # Build-time generator of the module's embedded resources: checks resources/windows.json (valid
 # JSON, every window named and holding controls, every control with a known type and a complete
-# position) and writes a C++ source holding its bytes and the nine icons' XPM bytes.
+# position, use names beginning with "?", one default button, every picture one of the icons) and
+# writes a C++ source holding its bytes and the nine icons' XPM bytes.
 # Run as: cmake -DJSON=<windows.json> -DICONS=<folder> -DOUT=<file.cpp> -P embed.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -34,6 +35,7 @@ foreach(i RANGE ${last})
   endif()
   math(EXPR clast "${ncontrols} - 1")
   set(feqs "")
+  set(defaults 0)
   foreach(c RANGE ${clast})
     string(JSON type ERROR_VARIABLE err GET "${doc}" windows ${i} controls ${c} type)
     if(err OR NOT type IN_LIST kTypes)
@@ -46,6 +48,22 @@ foreach(i RANGE ${last})
       endif()
       list(APPEND feqs ${feq})
     endif()
+    string(JSON use ERROR_VARIABLE err GET "${doc}" windows ${i} controls ${c} use)
+    if(NOT err AND NOT use MATCHES "^\\?")
+      fail("window ${name} control ${c}: use name '${use}' does not begin with '?'")
+    endif()
+    string(JSON isdefault ERROR_VARIABLE err GET "${doc}" windows ${i} controls ${c} default)
+    if(NOT err AND isdefault)
+      math(EXPR defaults "${defaults} + 1")
+    endif()
+    if(type STREQUAL "IMAGE")
+      string(JSON picture ERROR_VARIABLE err GET "${doc}" windows ${i} controls ${c} text)
+      string(REGEX REPLACE "^~" "" group "${picture}")
+      string(REPLACE "." "_" group "${group}")
+      if(err OR NOT group IN_LIST kIconGroups)
+        fail("window ${name} control ${c}: picture '${picture}' is none of the module's icons")
+      endif()
+    endif()
     string(JSON natlen ERROR_VARIABLE err LENGTH "${doc}" windows ${i} controls ${c} at)
     if(err AND NOT type STREQUAL "GROUP")
       fail("window ${name} control ${c} (${type}) has no position")
@@ -53,6 +71,9 @@ foreach(i RANGE ${last})
       fail("window ${name} control ${c}: position needs x, y, w, h")
     endif()
   endforeach()
+  if(NOT defaults EQUAL 1)
+    fail("window ${name} has ${defaults} default buttons (one is needed for the Enter key)")
+  endif()
 endforeach()
 
 # Bytes as a brace list of character literals.

@@ -3,6 +3,7 @@
 // The tables below are the reference; a transcription slip in windows.json shows up here.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -243,7 +244,9 @@ TEST(Windows, OneDefaultButtonPerWindowAndEscapeOnlyOnCancel) {
         ++defaults;
         EXPECT_EQ(c["type"], "BUTTON");
       }
-      if (c.value("escape", false)) EXPECT_EQ(c["text"], "Cancel");
+      if (c.value("escape", false)) {
+        EXPECT_EQ(c["text"], "Cancel");
+      }
     }
     EXPECT_EQ(defaults, 1);
   }
@@ -261,6 +264,27 @@ TEST(Windows, ParentsNameAnOptionOrGroupDefinedBefore) {
       if (c.contains("feq")) seen[c["feq"].get<int>()] = c["type"];
     }
   }
+}
+
+// Every picture a window names is one of the module's icons by the icon-group rule ("ON.ICO" ->
+// ON_ICO), and so is every picture the dialogs switch to at run time ("~OFF.ICO").
+TEST(Windows, EveryPictureNameFindsItsIcon) {
+  std::set<std::string> groups;
+  for (size_t i = 0; i < zov::kIconCount; ++i) groups.insert(zov::kIcons[i].group);
+  auto group = [](std::string name) {
+    if (!name.empty() && name[0] == '~') name.erase(0, 1);
+    for (char &ch : name)
+      if (ch == '.') ch = '_';
+    return name;
+  };
+  for (const json &w : resource()["windows"])
+    for (const json &c : w["controls"])
+      if (c["type"] == "IMAGE") {
+        EXPECT_TRUE(groups.count(group(c["text"]))) << w["name"] << " " << c["text"];
+      }
+  for (const char *runtimeName : {"~PRNFAX0.ICO", "~PRNMAIL0.ICO", "~OFF.ICO", "~PRN_FAX.ICO", "~PRN_MAIL.ICO",
+                                  "~ON.ICO"})
+    EXPECT_TRUE(groups.count(group(runtimeName))) << runtimeName;
 }
 
 }  // namespace

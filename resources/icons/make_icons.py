@@ -230,7 +230,7 @@ def plate(fill, edge, light, word, ink):
 
 
 def on_plate():
-    return plate("r", "m", "f", "ON", "w")
+    return plate("r", "m", "r", "ON", "w")  # a light edge of magenta would read as pink
 
 
 def off_plate():
