@@ -1,0 +1,191 @@
+// The selection list fill of the cover sheet selection on a cover sheet table of 10,000 cover
+// sheets, half of them of other applications, against the baseline of a raw SQLite prepared query
+// that returns the same rows (description and id) in the same order from the same data file. The
+// fill must cost at most twice the baseline. A third figure times the whole dialog call (open,
+// fill, close) for reference.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "faxentry/coversheet.h"
+#include "faxentry/record.h"
+#include "zov/driver.h"
+#include "zov/ui.h"
+#include "zov/zov.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zov::faxentry;
+
+constexpr int kSheets = 10000;
+constexpr double kMostRatio = 2.0;
+constexpr const char *kApplication = "ORDERS";
+
+fs::path benchDir() {
+  static const fs::path dir = fs::temp_directory_path() / ("zov-coversheet-bench-" + std::to_string(::getpid()));
+  return dir;
+}
+
+// One row of a list: what the browse queue keeps.
+struct Row {
+  std::string description;
+  int32_t id;
+};
+
+// Creates the cover sheet table once: descriptions in shuffled order; every other cover sheet of
+// another application, every fourth of no application; a few entries of other types.
+void makeTable() {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  fs::create_directories(benchDir());
+  if (openCoverSheets(benchDir().c_str()) == 0) releaseCoverSheets();  // sets CVR_Path
+  FILE_CREATE(&ZOV__CSH);
+  FILE_SHARE(&ZOV__CSH, ZOV_SHARE_READ_WRITE_DENY_NONE);
+  FILE_BEGIN(&ZOV__CSH);
+  Field sysid(ZOV__CSH, "CSH:SYSID"), type(ZOV__CSH, "CSH:FILETYPE"), desc(ZOV__CSH, "CSH:DESCRIPTION"),
+      app(ZOV__CSH, "CSH:APPNAME");
+  for (int i = 1; i <= kSheets + 20; ++i) {
+    CLEAR(ZOV__CSH.record, ZOV__CSH.type, 0);
+    sysid.setNumber(i);
+    type.assign(i > kSheets ? (i % 2 ? "A" : "D") : "C");
+    char text[32];
+    std::snprintf(text, sizeof text, "Cover sheet %05d", (i * 7919) % kSheets);
+    desc.assign(text);
+    app.assign(i % 2 == 0 ? "PAYROLL" : i % 4 == 1 ? "" : kApplication);
+    FILE_ADD(&ZOV__CSH);
+    if (ERRCODE() != 0) std::fprintf(stderr, "adding cover sheet %d: %s\n", i, ERROR_TEXT());
+  }
+  FILE_COMMIT(&ZOV__CSH);
+  FILE_CLOSE(&ZOV__CSH);
+}
+
+std::vector<Row> rowsOf(const zovrt::Queue &q) {
+  std::vector<Row> rows;
+  for (size_t i = 1; i <= q.size(); ++i) {
+    BrowseEntry e;
+    std::memcpy(&e, q.entry(i).data(), sizeof e);
+    rows.push_back({std::string(e.DESCRIPTION, sizeof e.DESCRIPTION), e.SYSID});
+  }
+  return rows;
+}
+
+std::vector<Row> g_fillRows, g_rawRows;
+
+void BM_SelectionListFill(benchmark::State &state) {
+  makeTable();
+  if (openCoverSheets(benchDir().c_str()) != 0) {
+    state.SkipWithError(ERROR_TEXT());
+    return;
+  }
+  BrowseEntry entry;
+  clearEntry(entry);
+  zovrt::Queue browse(browseLayout(), &entry);
+  int16_t highlight = 1;
+  int32_t chosen = 0;
+  for (auto _ : state) {
+    fillSelection(kApplication, 0, 0, browse, entry, highlight, chosen);
+    benchmark::DoNotOptimize(zovrt::RECORDSqueue(browse));
+  }
+  state.counters["rows"] = static_cast<double>(zovrt::RECORDSqueue(browse));
+  g_fillRows = rowsOf(browse);
+  releaseCoverSheets();
+}
+
+// The same rows straight from SQLite: one prepared statement on the description key's index.
+void BM_RawSqliteQuery(benchmark::State &state) {
+  makeTable();
+  sqlite3 *db = nullptr;
+  const std::string file = (benchDir() / "ZOV.TPS").string();
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    state.SkipWithError(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return;
+  }
+  const char *sql =
+      "SELECT DESCRIPTION, SYSID FROM ZOV_CVRHDR WHERE Description_Key >= ?1 AND Description_Key < ?2 "
+      "AND (APPNAME = ?3 OR substr(APPNAME, 1, 19) = ?4) ORDER BY Description_Key, _recno";
+  sqlite3_stmt *st = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+    state.SkipWithError(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return;
+  }
+  const std::string from = "C" + std::string(30, ' '), to = "D";
+  const std::string blankApp(20, ' ');
+  std::string app19 = kApplication;
+  app19.resize(19, ' ');
+  sqlite3_bind_blob(st, 1, from.data(), static_cast<int>(from.size()), SQLITE_STATIC);
+  sqlite3_bind_blob(st, 2, to.data(), static_cast<int>(to.size()), SQLITE_STATIC);
+  sqlite3_bind_blob(st, 3, blankApp.data(), static_cast<int>(blankApp.size()), SQLITE_STATIC);
+  sqlite3_bind_blob(st, 4, app19.data(), static_cast<int>(app19.size()), SQLITE_STATIC);
+  std::vector<Row> rows;
+  for (auto _ : state) {
+    rows.clear();
+    sqlite3_reset(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const char *d = static_cast<const char *>(sqlite3_column_blob(st, 0));
+      rows.push_back({std::string(d, static_cast<size_t>(sqlite3_column_bytes(st, 0))),
+                      static_cast<int32_t>(sqlite3_column_int(st, 1))});
+    }
+    benchmark::DoNotOptimize(rows.data());
+  }
+  state.counters["rows"] = static_cast<double>(rows.size());
+  g_rawRows = rows;
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+}
+
+// The whole dialog: opener, window, fill, No Cover, release.
+void BM_CoverSelectionCall(benchmark::State &state) {
+  makeTable();
+  zov_ui_drive([](zov_ui *ui, void *) { zov_ui_act(ui, "click", "?CLOSE", nullptr); }, nullptr);
+  for (auto _ : state) benchmark::DoNotOptimize(ZOV_COVERSELE(benchDir().c_str(), kApplication, nullptr, nullptr));
+  zov_ui_drive(nullptr, nullptr);
+}
+
+BENCHMARK(BM_SelectionListFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSqliteQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoverSelectionCall)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's time per iteration, so that main can print the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run> &runs) override {
+    for (const Run &r : runs)
+      if (r.run_type == Run::RT_Iteration && r.iterations > 0) perCall[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> perCall;
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  std::error_code ignored;
+  fs::remove_all(benchDir(), ignored);
+
+  auto fill = reporter.perCall.find("BM_SelectionListFill");
+  auto raw = reporter.perCall.find("BM_RawSqliteQuery");
+  if (fill == reporter.perCall.end() || raw == reporter.perCall.end() || raw->second <= 0) return 0;
+  bool same = g_fillRows.size() == g_rawRows.size();
+  for (size_t i = 0; same && i < g_fillRows.size(); ++i)
+    same = g_fillRows[i].description == g_rawRows[i].description && g_fillRows[i].id == g_rawRows[i].id;
+  const double ratio = fill->second / raw->second;
+  std::printf("selection list fill %.2f ms, raw SQLite query %.2f ms (%zu rows, %s), ratio %.2f (at most %.0f) %s\n",
+              fill->second, raw->second, g_rawRows.size(), same ? "same rows in the same order" : "ROWS DIFFER",
+              ratio, kMostRatio, ratio <= kMostRatio ? "ok" : "TOO SLOW");
+  return same && ratio <= kMostRatio ? 0 : 1;
+}

@@ -1,0 +1,167 @@
+// ZOV_COVERSELE: lets the user pick one cover sheet, or none, of those the calling application may
+// use, and returns its id. In lock counting mode (CURRENTSHEET given, PICKONLY omitted) it also
+// offers Cancel and moves one count of CSH:LOCKCOUNT from CURRENTSHEET to the chosen cover sheet.
+// The cover sheet table stays open, counted in CVR_Open, from the start of the call to its end.
+//
+//   prepared -> opener fails                    -> released, negated error code
+//            -> opened -> window opened: list filled (empty: as No Cover)   (onOpened)
+//                      -> Select or double click: cover sheet looked up     (select)
+//                           gone: message, list rebuilt, row 1 -> open again
+//                           found: lock count moved, ending                 (moveLockCount)
+//                      -> No Cover, Cancel, close -> ending                 (run)
+#include <cstdint>
+
+#include "faxentry/coversheet.h"
+#include "faxentry/record.h"
+#include "runtime/window/runtime.h"
+#include "zov/driver.h"
+#include "zov/zov.h"
+
+namespace {
+
+using namespace zovrt;
+using zov::faxentry::Field;
+
+// Field equates of "P7$CVRSELEWINDOW".
+enum : int { kBrowseList = 1, kNoCover = 2, kCancel = 3, kSelect = 4 };
+
+constexpr int32_t kCancelledWithoutSheet = -1;
+
+const char *const kNotFoundText = "|Record not found.||Selection list will rebuild.|Please select another cover sheet.|";
+
+// Fetches cover sheet `id` through CSH:ID_Key into the record buffer; true when found.
+bool fetchCoverSheet(int32_t id) {
+  CLEAR(ZOV__CSH.record, ZOV__CSH.type, 0);
+  Field(ZOV__CSH, "CSH:SYSID").setNumber(id);
+  FILE_GETfk(&ZOV__CSH, zov::faxentry::keyNamed(ZOV__CSH, "CSH:ID_Key"));
+  return ERRCODE() == 0;
+}
+
+// Moves CSH:LOCKCOUNT of cover sheet `id` by `delta` (+1 or -1). The fetch and the write-back are
+// one transaction of the data file, so a count changed by another workstation in between is never
+// overwritten; a count is never taken below 0. Failures are not reported.
+void moveLockCount(int32_t id, int delta) {
+  FILE_BEGIN(&ZOV__CSH);
+  if (ERRCODE() != 0) return;
+  if (fetchCoverSheet(id)) {
+    Field lockcount(ZOV__CSH, "CSH:LOCKCOUNT");
+    const int32_t count = lockcount.number();
+    if (delta > 0 || count > 0) {
+      lockcount.setNumber(count + delta);
+      FILE_PUTf(&ZOV__CSH);
+      if (ERRCODE() == 0) {
+        FILE_COMMIT(&ZOV__CSH);
+        return;
+      }
+    }
+  }
+  FILE_ROLLBACK(&ZOV__CSH);
+}
+
+class CoverSelection {
+ public:
+  CoverSelection(const char *folder, const char *application, const int32_t *current, const unsigned char *pickonly)
+      : folder_(folder),
+        application_(application),
+        current_(current ? *current : 0),
+        pickOnly_(pickonly ? *pickonly : 0),
+        lockCounting_(current != nullptr && pickonly == nullptr) {
+    zov::faxentry::clearEntry(entry_);
+  }
+
+  int32_t run() {
+    Window *w = pwopen(kModule, "P7$CVRSELEWINDOW", {bindQueue(browse_)});
+    const int32_t opened = zov::faxentry::openCoverSheets(folder_);
+    if (opened != 0 || w == nullptr) {
+      if (opened == 0) zov::faxentry::releaseCoverSheets();
+      freewindow(w);
+      FREEqueue(browse_);
+      return opened;
+    }
+    OPENwindow(w);
+    SetPropV(kBrowseList, PROP_ALRT, ALRT_MOUSE_LEFT2, kCurrentWindow, ALRT_INDEX_MOUSE_DOUBLE);
+    if (lockCounting_) {
+      ENABLE(kCancel);
+      UNHIDE(kCancel);
+    }
+    result_ = 0;
+    highlight_ = 1;
+    if (StartEventLoop() == 0) {
+      do handle();
+      while (EndEventLoop(ended_ ? -1 : 0) == 0);
+    }
+    FREEqueuea(browse_);
+    zov::faxentry::releaseCoverSheets();
+    CLOSEwindow(w);
+    EndEventLoops(0);
+    freewindow(w);
+    FREEqueue(browse_);
+    return result_;
+  }
+
+ private:
+  void handle() {
+    switch (EVENT()) {
+      case EVENT_OPENWINDOW: onOpened(); break;
+      case EVENT_ALERTKEY:
+        if (FIELD() == kBrowseList) select();
+        break;
+      case EVENT_ACCEPTED:
+        switch (FIELD()) {
+          case kSelect: select(); break;
+          case kNoCover: POST(EVENT_CLOSEWINDOW); break;
+          case kCancel:
+            result_ = lockCounting_ && current_ != 0 ? current_ : kCancelledWithoutSheet;
+            POST(EVENT_CLOSEWINDOW);
+            break;
+        }
+        break;
+    }
+  }
+
+  void onOpened() {
+    fill();
+    if (RECORDSqueue(browse_) == 0) POST(EVENT_ACCEPTED, kNoCover);
+    else SELECT(kBrowseList, highlight_);
+  }
+
+  void fill() {
+    zov::faxentry::fillSelection(application_, current_, pickOnly_, browse_, entry_, highlight_, chosen_);
+  }
+
+  void select() {
+    chosen_ = 0;
+    GETqueueptr(browse_, CHOICE(kBrowseList));
+    if (ERRCODE() != 0 || !fetchCoverSheet(entry_.SYSID)) {
+      MessageBox(kNotFoundText, "Error", ICON_EXCLAMATION, BUTTON_OK);
+      fill();
+      SELECT(kBrowseList, 1);
+      return;
+    }
+    chosen_ = result_ = Field(ZOV__CSH, "CSH:SYSID").number();
+    if (lockCounting_ && current_ != chosen_) {
+      if (current_ != 0) moveLockCount(current_, -1);
+      moveLockCount(chosen_, +1);
+    }
+    ended_ = true;
+  }
+
+  const char *folder_;
+  const char *application_;
+  const int32_t current_;
+  const unsigned char pickOnly_;
+  const bool lockCounting_;
+  zov::faxentry::BrowseEntry entry_;
+  zovrt::Queue browse_{zov::faxentry::browseLayout(), &entry_};
+  int16_t highlight_ = 0;
+  int32_t chosen_ = 0;
+  int32_t result_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+extern "C" int32_t ZOV_COVERSELE(const char *folder, const char *application, const int32_t *current,
+                                 const unsigned char *pickonly) {
+  return CoverSelection(folder, application, current, pickonly).run();
+}

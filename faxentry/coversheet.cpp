@@ -1,0 +1,145 @@
+// Cover sheet table access and the two cover sheet lists. The cover sheet table is the table
+// ZOV_CVRHDR inside the data file ZOV.TPS of a folder that the caller names; it is the only table
+// this library opens by itself, and it opens it only here, counted in CVR_Open.
+#include "faxentry/coversheet.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "faxentry/record.h"
+#include "zov/driver.h"
+#include "zov/zov.h"
+
+namespace zov::faxentry {
+
+using namespace zovrt;
+
+namespace {
+
+// A BYTE of a queue entry is carried as one raw byte; the runtime reads only field 1 (the text a
+// list shows), so the one-byte fields are described by their width.
+constexpr zov_field kFormSheetFields[] = {
+    {"CVRSHEETDESC", ZOV_STRING, 30, 0},
+    {"CVRSHEETID", ZOV_LONG, 4, 30},
+    {"CVRSHEETSUB", ZOV_STRING, 1, 34},
+    {"CVRSHEETCOM", ZOV_STRING, 1, 35},
+};
+constexpr zov_type kFormSheetLayout = {sizeof(FormSheetEntry), std::size(kFormSheetFields), kFormSheetFields};
+
+constexpr zov_field kBrowseFields[] = {
+    {"BRW::DESCRIPTION", ZOV_STRING, 30, 0},
+    {"BRW::SYSID", ZOV_LONG, 4, 30},
+};
+constexpr zov_type kBrowseLayout = {sizeof(BrowseEntry), std::size(kBrowseFields), kBrowseFields};
+
+// The fields of the cover sheet record this Part reads, resolved once through the declaration.
+struct CoverSheetFields {
+  Field sysid{ZOV__CSH, "CSH:SYSID"};
+  Field filetype{ZOV__CSH, "CSH:FILETYPE"};
+  Field description{ZOV__CSH, "CSH:DESCRIPTION"};
+  Field appname{ZOV__CSH, "CSH:APPNAME"};
+  Field subjectfld{ZOV__CSH, "CSH:SUBJECTFLD"};
+  Field commentfld{ZOV__CSH, "CSH:COMMENTFLD"};
+};
+const CoverSheetFields &csh() {
+  static const CoverSheetFields fields;
+  return fields;
+}
+
+// The first 19 characters of CSH:APPNAME take part in the application filter, not the 20th.
+constexpr size_t kAppNameCompared = 19;
+
+bool blank(const std::string &text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+std::string clipped(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace
+
+const zov_type *formSheetLayout() { return &kFormSheetLayout; }
+const zov_type *browseLayout() { return &kBrowseLayout; }
+
+void clearEntry(FormSheetEntry &e) {
+  std::memset(&e, 0, sizeof e);
+  std::memset(e.CVRSHEETDESC, ' ', sizeof e.CVRSHEETDESC);
+}
+void clearEntry(BrowseEntry &e) {
+  std::memset(&e, 0, sizeof e);
+  std::memset(e.DESCRIPTION, ' ', sizeof e.DESCRIPTION);
+}
+
+int32_t openCoverSheets(const char *folder) {
+  std::string name = withoutTrailingBlanks(folder);
+  if (name.empty() || name.back() != '\\') name += '\\';
+  name += kCoverSheetFile;
+  assignstr(CVR_Path, sizeof CVR_Path, name);
+  if (CVR_Open == 0) {
+    // A name cut to the width of CVR_Path would name another file than the folder's: refuse it.
+    if (name.size() > sizeof CVR_Path) return -ZOV_EBADNAME;
+    FILE_SHARE(&ZOV__CSH, ZOV_SHARE_READ_WRITE_DENY_NONE);
+    if (ERRCODE() != 0 && ERRCODE() != ZOV_EALREADY) return -ERRCODE();
+  }
+  ++CVR_Open;
+  return 0;
+}
+
+void releaseCoverSheets() {
+  --CVR_Open;
+  if (CVR_Open == 0) FILE_CLOSE(&ZOV__CSH);
+}
+
+void positionAtFirstCoverSheet() {
+  CLEAR(ZOV__CSH.record, ZOV__CSH.type, 0);
+  csh().filetype.assign("C");
+  zov_key *byDescription = keyNamed(ZOV__CSH, "CSH:Description_Key");
+  FILE_SETkk(byDescription, byDescription);
+}
+
+bool nextCoverSheet() {
+  FILE_NEXT(&ZOV__CSH);
+  return ERRCODE() == 0 && csh().filetype.clipped() == "C";
+}
+
+bool usableBy(const std::string &application) {
+  if (blank(application)) return true;
+  const std::string appname = csh().appname.clipped();
+  if (appname.empty()) return true;
+  return clipped(appname.substr(0, kAppNameCompared)) == clipped(application);
+}
+
+void fillFormSheets(const char *folder, const char *application, Queue &sheets, FormSheetEntry &entry,
+                    int32_t &preselected) {
+  if (openCoverSheets(folder) != 0) return;
+  FREEqueuea(sheets);
+  const int32_t current = Field(ZOV__FAX, "FAX:CVRSHEET").number();
+  scanCoverSheets(withoutTrailingBlanks(application), [&] {
+    std::memcpy(entry.CVRSHEETDESC, csh().description.text(), sizeof entry.CVRSHEETDESC);
+    entry.CVRSHEETID = csh().sysid.number();
+    entry.CVRSHEETSUB = static_cast<uint8_t>(csh().subjectfld.number());
+    entry.CVRSHEETCOM = static_cast<uint8_t>(csh().commentfld.number());
+    ADDqueue(sheets);
+    if (current != 0 && current == entry.CVRSHEETID) preselected = static_cast<int32_t>(POINTERqueue(sheets));
+  });
+  releaseCoverSheets();
+}
+
+void fillSelection(const char *application, int32_t current, unsigned char pickOnly, Queue &browse,
+                   BrowseEntry &entry, int16_t &highlight, int32_t &chosen) {
+  constexpr int kBrowseList = 1;  // ?BROWSE of "P7$CVRSELEWINDOW"
+  DISPLAY(kBrowseList);
+  SETCURSOR(true);
+  FREEqueuea(browse);
+  scanCoverSheets(withoutTrailingBlanks(application), [&] {
+    std::memcpy(entry.DESCRIPTION, csh().description.text(), sizeof entry.DESCRIPTION);
+    entry.SYSID = csh().sysid.number();
+    ADDqueue(browse);
+    if (pickOnly == 0 && current == entry.SYSID) highlight = static_cast<int16_t>(POINTERqueue(browse));
+  });
+  SETCURSOR(false);
+  chosen = 0;
+  DISPLAY();
+}
+
+}  // namespace zov::faxentry

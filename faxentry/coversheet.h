@@ -1,0 +1,85 @@
+// Cover sheet table access and the two cover sheet lists: the opener and the release that keep
+// CVR_Open, the scan in CSH:Description_Key order with the application filter, the form sheet list
+// fill of the fax form and the selection list fill of the cover sheet selection. Both dialogs reach
+// the cover sheet table only through these operations.
+#ifndef ZOV_FAXENTRY_COVERSHEET_H
+#define ZOV_FAXENTRY_COVERSHEET_H
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/window/runtime.h"
+#include "zov/tables.h"
+
+namespace zov::faxentry {
+
+// The file name of the cover sheet table inside a folder.
+inline constexpr const char *kCoverSheetFile = "ZOV.TPS\\!ZOV_CVRHDR";
+
+// An entry of the form sheet queue (the fax form's ?COVERSHEETLIST).
+struct __attribute__((packed)) FormSheetEntry {
+  char CVRSHEETDESC[30];
+  int32_t CVRSHEETID;
+  uint8_t CVRSHEETSUB;
+  uint8_t CVRSHEETCOM;
+};
+static_assert(sizeof(FormSheetEntry) == 36);
+
+// An entry of the browse queue (the cover sheet selection's ?BROWSE).
+struct __attribute__((packed)) BrowseEntry {
+  char DESCRIPTION[30];  // BRW::DESCRIPTION
+  int32_t SYSID;         // BRW::SYSID
+};
+static_assert(sizeof(BrowseEntry) == 34);
+
+// The queue layouts of the two entries (field 1 is the text the lists show).
+const zov_type *formSheetLayout();
+const zov_type *browseLayout();
+
+// Clears an entry buffer: blank text, zero numbers.
+void clearEntry(FormSheetEntry &e);
+void clearEntry(BrowseEntry &e);
+
+// Cover sheet opener: builds CVR_Path from the folder and opens ZOV__CSH for shared use unless
+// CVR_Open already counts it. 0 when the table may be used (CVR_Open then counts one more user),
+// otherwise the table driver's error code negated (CVR_Open unchanged).
+int32_t openCoverSheets(const char *folder);
+
+// Cover sheet release: counts one user less and closes ZOV__CSH when none is left.
+void releaseCoverSheets();
+
+// Cover sheet scan: calls accept() with the cover sheet record buffer holding each cover sheet
+// (type "C") that `application` may use, in CSH:Description_Key order. The table must be open.
+// Leaves the record buffer holding the record that ended the scan.
+template <class Accept>
+void scanCoverSheets(const std::string &application, Accept accept);
+
+// Form sheet list fill: opens the table, fills the queue with the usable cover sheets and sets
+// `preselected` to the row whose id is FAX:CVRSHEET when there is one, releases the table. A failed
+// open leaves the queue and `preselected` untouched.
+void fillFormSheets(const char *folder, const char *application, zovrt::Queue &sheets, FormSheetEntry &entry,
+                    int32_t &preselected);
+
+// Selection list fill: refills the browse queue from the open table and sets `highlight` to the row
+// of `current` (unless `pickOnly` is nonzero) and `chosen` to 0.
+void fillSelection(const char *application, int32_t current, unsigned char pickOnly, zovrt::Queue &browse,
+                   BrowseEntry &entry, int16_t &highlight, int32_t &chosen);
+
+// ---- Scan, defined here because it takes any callable ----
+
+// True when the cover sheet in the record buffer is one that `application` may use.
+bool usableBy(const std::string &application);
+// Positions the table at the first cover sheet; true when a next cover sheet was read.
+void positionAtFirstCoverSheet();
+bool nextCoverSheet();
+
+template <class Accept>
+void scanCoverSheets(const std::string &application, Accept accept) {
+  positionAtFirstCoverSheet();
+  while (nextCoverSheet())
+    if (usableBy(application)) accept();
+}
+
+}  // namespace zov::faxentry
+
+#endif

@@ -1,0 +1,174 @@
+// ZOV_FAXFORM: the form in which the user fills in one fax before the caller stores it. It edits the
+// fax record buffer and the comment memo FAX:FaxComment in place, proposes a cover sheet of the
+// calling application and completes the fax number with the dial suffix of its call type. It
+// writes no table.
+//
+//   prepared, opened (wait cursor) -> window opened: form sheet list fill, cover sheet section,
+//                                     dial suffix, FAX:CALLTYPE 0, normal cursor   (onOpened)
+//   new selection of ?COVERSHEETLIST -> Note and Comments follow the cover sheet   (followCoverSheet)
+//   ?INCLUDECVRSHEET accepted        -> controls 12 to 17 enabled or disabled
+//   ?OKBUTTON accepted               -> fields written back, result 1, closed       (acceptFax)
+//   ?CANCELBUTTON, Escape, close     -> closed, result 0; nothing restored
+#include <cstdint>
+#include <cstring>
+
+#include "faxentry/coversheet.h"
+#include "faxentry/record.h"
+#include "runtime/window/runtime.h"
+#include "zov/zov.h"
+
+namespace {
+
+using namespace zovrt;
+using zov::faxentry::Field;
+
+// Field equates of "P12$FAXFORM".
+enum : int {
+  kIncludeCoverSheet = 11,  // ?INCLUDECVRSHEET
+  kCoverSheetPrompt = 12,
+  kCoverSheetList = 13,     // ?COVERSHEETLIST
+  kNotePrompt = 14,
+  kNote = 15,               // ?FAX:FAXSUBJECT
+  kCommentsPrompt = 16,
+  kComments = 17,           // ?FAX:FAXCOMMENT
+  kOkButton = 19,
+  kCancelButton = 20,
+};
+
+constexpr int16_t kHighPriority = 9;  // FAX:NextSend_Key puts it first
+
+// The fields of the fax and report record buffers that the form uses.
+struct FaxFields {
+  Field faxfrom{ZOV__FAX, "FAX:FAXFROM"};
+  Field recname{ZOV__FAX, "FAX:RECNAME"};
+  Field reccompany{ZOV__FAX, "FAX:RECCOMPANY"};
+  Field recfax{ZOV__FAX, "FAX:RECFAX"};
+  Field calltype{ZOV__FAX, "FAX:CALLTYPE"};
+  Field cvrsheet{ZOV__FAX, "FAX:CVRSHEET"};
+  Field faxsubject{ZOV__FAX, "FAX:FAXSUBJECT"};
+  Field priority{ZOV__FAX, "FAX:PRIORITY"};
+  Field dialLocal{ZOV__REP, "REP:DIALSFX_LOCAL"};
+  Field dialLong{ZOV__REP, "REP:DIALSFX_LONG"};
+  Field dialIntl{ZOV__REP, "REP:DIALSFX_INTL"};
+};
+
+Bind bindField(const Field &f) { return bindText(f.text(), f.width()); }
+
+// Dial suffix step: FAX:RECFAX without trailing blanks followed by the whole suffix field of its
+// call type, cut to the width of FAX:RECFAX.
+void appendDialSuffix(const FaxFields &fax) {
+  const Field *suffix = nullptr;
+  switch (fax.calltype.number()) {
+    case 1: suffix = &fax.dialLocal; break;
+    case 2: case 3: case 4: suffix = &fax.dialLong; break;
+    case 5: case 6: case 7: suffix = &fax.dialIntl; break;
+    default: return;
+  }
+  fax.recfax.assign(fax.recfax.clipped() + std::string(suffix->text(), suffix->width()));
+}
+
+class FaxForm {
+ public:
+  FaxForm(const char *folder, const char *application)
+      : folder_(folder), application_(application), comment_(zov::faxentry::memoNamed(ZOV__FAX, "FAX:FaxComment")) {
+    zov::faxentry::clearEntry(entry_);
+  }
+
+  unsigned char run() {
+    Window *w = pwopen(kModule, "P12$FAXFORM",
+                       {bindField(fax_.faxfrom), bindField(fax_.recname), bindField(fax_.reccompany),
+                        bindField(fax_.recfax), bindByte(&include_), bindQueue(sheets_),
+                        bindField(fax_.faxsubject), bindText(comment_->text, comment_->size), bindByte(&sendNow_)});
+    if (w == nullptr) {
+      FREEqueue(sheets_);
+      return result_;
+    }
+    OPENwindow(w);
+    SETCURSOR(true);
+    if (StartEventLoop() == 0) {
+      do handle();
+      while (EndEventLoop(0) == 0);
+    }
+    CLOSEwindow(w);
+    freewindow(w);
+    FREEqueue(sheets_);
+    return result_;
+  }
+
+ private:
+  void handle() {
+    switch (EVENT()) {
+      case EVENT_OPENWINDOW: onOpened(); break;
+      case EVENT_NEWSELECTION:
+        if (FIELD() == kCoverSheetList) followCoverSheet();
+        break;
+      case EVENT_ACCEPTED:
+        switch (FIELD()) {
+          case kIncludeCoverSheet:
+            if (include_) ENABLE(kCoverSheetPrompt, kComments);
+            else DISABLE(kCoverSheetPrompt, kComments);
+            break;
+          case kOkButton: acceptFax(); break;
+          case kCancelButton: POST(EVENT_CLOSEWINDOW); break;
+        }
+        break;
+    }
+  }
+
+  void onOpened() {
+    zov::faxentry::fillFormSheets(folder_, application_, sheets_, entry_, preselected_);
+    if (RECORDSqueue(sheets_) == 0) {
+      DISABLE(kIncludeCoverSheet, kComments);
+    } else {
+      include_ = 1;
+      SELECT(kCoverSheetList, preselected_ != 0 ? preselected_ : 1);
+      POST(EVENT_NEWSELECTION, kCoverSheetList);
+    }
+    SELECT(FIRSTFIELD());
+    if (!fax_.recfax.clipped().empty()) appendDialSuffix(fax_);
+    fax_.calltype.setNumber(0);
+    DISPLAY();
+    SETCURSOR(false);
+  }
+
+  // Note and Comments are open only when the selected cover sheet has a field for them.
+  void followCoverSheet() {
+    GETqueueptr(sheets_, CHOICE(kCoverSheetList));
+    if (entry_.CVRSHEETSUB == 0) DISABLE(kNotePrompt, kNote);
+    else ENABLE(kNotePrompt, kNote);
+    if (entry_.CVRSHEETCOM == 0) DISABLE(kCommentsPrompt, kComments);
+    else ENABLE(kCommentsPrompt, kComments);
+  }
+
+  void acceptFax() {
+    UPDATE();
+    if (RECORDSqueue(sheets_) > 0 && include_) {
+      GETqueueptr(sheets_, CHOICE(kCoverSheetList));
+      fax_.cvrsheet.setNumber(entry_.CVRSHEETID);
+    } else {
+      fax_.cvrsheet.setNumber(0);
+      fax_.faxsubject.assign("");
+      clearstr(comment_->text, comment_->size);
+    }
+    if (sendNow_) fax_.priority.setNumber(kHighPriority);
+    result_ = 1;
+    POST(EVENT_CLOSEWINDOW);
+  }
+
+  const char *folder_;
+  const char *application_;
+  FaxFields fax_;
+  zov_memo *comment_;
+  zov::faxentry::FormSheetEntry entry_;
+  Queue sheets_{zov::faxentry::formSheetLayout(), &entry_};
+  int32_t preselected_ = 0;
+  unsigned char include_ = 0;
+  unsigned char sendNow_ = 0;
+  unsigned char result_ = 0;
+};
+
+}  // namespace
+
+extern "C" unsigned char ZOV_FAXFORM(const char *folder, const char *application) {
+  return FaxForm(folder, application).run();
+}
