@@ -67,27 +67,35 @@ void *const kVariables[] = {REP_Path,    FAX_Path, DTL_Path,      SYS_Path,  CVR
                             MetaPath,    WorkingPath, ResetTMP,   Copy_Filename,
                             &REP_Open,   &FAX_Open, &DTL_Open,    &SYS_Open, &CVR_Open, &JOB_Open};
 
-const zovrt::ModuleDescriptor kDescriptor = {
-    zovrt::kModule,
-    kInitialisers,
-    std::size(kInitialisers),
-    zov::kWindowResource,
-    zov::kWindowResourceSize,
-    zov::kIcons,
-    zov::kIconCount,
-    kVariables,
-    std::size(kVariables),
-};
+// The module descriptor. Built on first use rather than as a namespace-scope constant: its
+// resource sizes come from another file, so a constant here would be filled in by a dynamic
+// initialiser, and the library constructor below may run before that initialiser does.
+const zovrt::ModuleDescriptor &descriptor() {
+  static const zovrt::ModuleDescriptor d = {
+      zovrt::kModule,
+      kInitialisers,
+      std::size(kInitialisers),
+      zov::kWindowResource,
+      zov::kWindowResourceSize,
+      zov::kIcons,
+      zov::kIconCount,
+      kVariables,
+      std::size(kVariables),
+  };
+  return d;
+}
 
 // The instance handle: the load address of this library, as a module handle is on Windows.
 void *instanceHandle() {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<const void *>(&kDescriptor), &info) != 0) return info.dli_fbase;
-  return const_cast<zovrt::ModuleDescriptor *>(&kDescriptor);
+  if (dladdr(reinterpret_cast<const void *>(&ZOV__SYS), &info) != 0 && info.dli_fbase) return info.dli_fbase;
+  return &ZOV__SYS;
 }
 
-__attribute__((constructor)) void processAttach() { zovrt::__sysinit(&kDescriptor, instanceHandle()); }
+// Process attach: the runtime starts for this library and runs its two initialisers.
+__attribute__((constructor)) void processAttach() { zovrt::__sysinit(&descriptor(), instanceHandle()); }
 
+// Process detach: the runtime's shut-down. The library itself closes nothing and resets nothing.
 __attribute__((destructor)) void processDetach() { zovrt::__systerm(instanceHandle()); }
 
 }  // namespace

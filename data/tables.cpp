@@ -255,90 +255,66 @@ static_assert(packed(kCshFields, 203));
 
 constexpr int16_t kCshIDComponents[] = {1};
 constexpr int16_t kCshDescriptionComponents[] = {2, 3};
-// The fax comment: a 1000-character text beside the fax record.
+// The memos: the fax comment, 1000 characters, and the cover sheet's extended header.
 constexpr uint32_t kFaxCommentSize = 1000;
+constexpr uint8_t kFaxCommentAttr = 0x01;
+constexpr uint8_t kExtendedHeaderAttr = 0x07;
 
 }  // namespace
 
+// Declares a record's buffer and type descriptor, exported as "LABEL$PFX:RECORD" and
+// "LABEL$TYPE$PFX:RECORD".
+#define ZOV_DECLARE_RECORD(sym, label, prefix, bytes, fields)                                   \
+  ZOV_HIDDEN unsigned char sym##_record[bytes];                                                 \
+  ZOV_HIDDEN extern const zov_type sym##_type = {bytes, std::size(fields), fields};             \
+  ZOV_EXPORT_ALIAS(label "$" prefix ":RECORD", sym##_record, bytes);                            \
+  ZOV_EXPORT_ALIAS(label "$TYPE$" prefix ":RECORD", sym##_type, ZOV_TYPE_SIZE)
+
+// Declares a key of a table, exported as "LABEL$NAME".
+#define ZOV_DECLARE_KEY(sym, table, name, attr, components)                                     \
+  ZOV_HIDDEN zov_key sym = {&table, name, attr, std::size(components), components};            \
+  ZOV_EXPORT_ALIAS(#table "$" name, sym, ZOV_KEY_SIZE)
+
 extern "C" {
 
-// ---- ZOV__SYS ----
-ZOV_HIDDEN unsigned char zov_sys_record[130];
-ZOV_EXPORT_ALIAS("ZOV__SYS$TYPE$SYS:RECORD", zov_sys_type, ZOV_TYPE_SIZE);
-ZOV_HIDDEN extern const zov_type zov_sys_type = {130, 18, kSysFields};
-ZOV_EXPORT_ALIAS("ZOV__SYS$SYS:RECORD", zov_sys_record, 130);
+ZOV_DECLARE_RECORD(zov_sys, "ZOV__SYS", "SYS", 130, kSysFields);
 
-// ---- ZOV__REP ----
-ZOV_HIDDEN unsigned char zov_rep_record[399];
-ZOV_EXPORT_ALIAS("ZOV__REP$TYPE$REP:RECORD", zov_rep_type, ZOV_TYPE_SIZE);
-ZOV_HIDDEN extern const zov_type zov_rep_type = {399, 37, kRepFields};
-ZOV_EXPORT_ALIAS("ZOV__REP$REP:RECORD", zov_rep_record, 399);
-ZOV_HIDDEN zov_key zov_rep_key_id = {&ZOV__REP, "REP:ID_Key", ZOV_KEY_UNIQUE_ATTR, std::size(kRepIDComponents), kRepIDComponents};
-ZOV_EXPORT_ALIAS("ZOV__REP$REP:ID_Key", zov_rep_key_id, ZOV_KEY_SIZE);
-ZOV_HIDDEN zov_key zov_rep_key_document = {&ZOV__REP, "REP:Document_Key", ZOV_KEY_DUP_ATTR, std::size(kRepDocumentComponents), kRepDocumentComponents};
-ZOV_EXPORT_ALIAS("ZOV__REP$REP:Document_Key", zov_rep_key_document, ZOV_KEY_SIZE);
-ZOV_HIDDEN zov_key zov_rep_key_print = {&ZOV__REP, "REP:Print_Key", ZOV_KEY_DUP_ATTR, std::size(kRepPrintComponents), kRepPrintComponents};
-ZOV_EXPORT_ALIAS("ZOV__REP$REP:Print_Key", zov_rep_key_print, ZOV_KEY_SIZE);
+ZOV_DECLARE_RECORD(zov_rep, "ZOV__REP", "REP", 399, kRepFields);
+ZOV_DECLARE_KEY(zov_rep_key_id, ZOV__REP, "REP:ID_Key", ZOV_KEY_UNIQUE_ATTR, kRepIDComponents);
+ZOV_DECLARE_KEY(zov_rep_key_document, ZOV__REP, "REP:Document_Key", ZOV_KEY_DUP_ATTR, kRepDocumentComponents);
+ZOV_DECLARE_KEY(zov_rep_key_print, ZOV__REP, "REP:Print_Key", ZOV_KEY_DUP_ATTR, kRepPrintComponents);
 
-// ---- ZOV__FAX ----
-ZOV_HIDDEN unsigned char zov_fax_record[897];
-ZOV_EXPORT_ALIAS("ZOV__FAX$TYPE$FAX:RECORD", zov_fax_type, ZOV_TYPE_SIZE);
-ZOV_HIDDEN extern const zov_type zov_fax_type = {897, 50, kFaxFields};
-ZOV_EXPORT_ALIAS("ZOV__FAX$FAX:RECORD", zov_fax_record, 897);
-ZOV_HIDDEN zov_key zov_fax_key_id = {&ZOV__FAX, "FAX:ID_Key", ZOV_KEY_UNIQUE_ATTR, std::size(kFaxIDComponents), kFaxIDComponents};
-ZOV_EXPORT_ALIAS("ZOV__FAX$FAX:ID_Key", zov_fax_key_id, ZOV_KEY_SIZE);
-ZOV_HIDDEN zov_key zov_fax_key_rep = {&ZOV__FAX, "FAX:REP_Key", ZOV_KEY_DUP_ATTR, std::size(kFaxREPComponents), kFaxREPComponents};
-ZOV_EXPORT_ALIAS("ZOV__FAX$FAX:REP_Key", zov_fax_key_rep, ZOV_KEY_SIZE);
-ZOV_HIDDEN zov_key zov_fax_key_nextsend = {&ZOV__FAX, "FAX:NextSend_Key", ZOV_KEY_DUP_ATTR, std::size(kFaxNextSendComponents), kFaxNextSendComponents};
-ZOV_EXPORT_ALIAS("ZOV__FAX$FAX:NextSend_Key", zov_fax_key_nextsend, ZOV_KEY_SIZE);
-ZOV_HIDDEN zov_key zov_fax_key_weight = {&ZOV__FAX, "FAX:Weight_Key", ZOV_KEY_DUP_ATTR, std::size(kFaxWeightComponents), kFaxWeightComponents};
-ZOV_EXPORT_ALIAS("ZOV__FAX$FAX:Weight_Key", zov_fax_key_weight, ZOV_KEY_SIZE);
-ZOV_HIDDEN zov_key zov_fax_key_faxid = {&ZOV__FAX, "FAX:FaxID_Key", ZOV_KEY_DUP_ATTR, std::size(kFaxFaxIDComponents), kFaxFaxIDComponents};
-ZOV_EXPORT_ALIAS("ZOV__FAX$FAX:FaxID_Key", zov_fax_key_faxid, ZOV_KEY_SIZE);
-ZOV_HIDDEN zov_key zov_fax_key_recipient = {&ZOV__FAX, "FAX:Recipient_Key", ZOV_KEY_DUP_ATTR, std::size(kFaxRecipientComponents), kFaxRecipientComponents};
-ZOV_EXPORT_ALIAS("ZOV__FAX$FAX:Recipient_Key", zov_fax_key_recipient, ZOV_KEY_SIZE);
-ZOV_HIDDEN zov_key zov_fax_key_status = {&ZOV__FAX, "FAX:Status_Key", ZOV_KEY_DUP_ATTR, std::size(kFaxStatusComponents), kFaxStatusComponents};
-ZOV_EXPORT_ALIAS("ZOV__FAX$FAX:Status_Key", zov_fax_key_status, ZOV_KEY_SIZE);
-ZOV_HIDDEN zov_key zov_fax_key_extid = {&ZOV__FAX, "FAX:ExtID_Key", ZOV_KEY_DUP_ATTR, std::size(kFaxExtIDComponents), kFaxExtIDComponents};
-ZOV_EXPORT_ALIAS("ZOV__FAX$FAX:ExtID_Key", zov_fax_key_extid, ZOV_KEY_SIZE);
+ZOV_DECLARE_RECORD(zov_fax, "ZOV__FAX", "FAX", 897, kFaxFields);
+ZOV_DECLARE_KEY(zov_fax_key_id, ZOV__FAX, "FAX:ID_Key", ZOV_KEY_UNIQUE_ATTR, kFaxIDComponents);
+ZOV_DECLARE_KEY(zov_fax_key_rep, ZOV__FAX, "FAX:REP_Key", ZOV_KEY_DUP_ATTR, kFaxREPComponents);
+ZOV_DECLARE_KEY(zov_fax_key_nextsend, ZOV__FAX, "FAX:NextSend_Key", ZOV_KEY_DUP_ATTR, kFaxNextSendComponents);
+ZOV_DECLARE_KEY(zov_fax_key_weight, ZOV__FAX, "FAX:Weight_Key", ZOV_KEY_DUP_ATTR, kFaxWeightComponents);
+ZOV_DECLARE_KEY(zov_fax_key_faxid, ZOV__FAX, "FAX:FaxID_Key", ZOV_KEY_DUP_ATTR, kFaxFaxIDComponents);
+ZOV_DECLARE_KEY(zov_fax_key_recipient, ZOV__FAX, "FAX:Recipient_Key", ZOV_KEY_DUP_ATTR, kFaxRecipientComponents);
+ZOV_DECLARE_KEY(zov_fax_key_status, ZOV__FAX, "FAX:Status_Key", ZOV_KEY_DUP_ATTR, kFaxStatusComponents);
+ZOV_DECLARE_KEY(zov_fax_key_extid, ZOV__FAX, "FAX:ExtID_Key", ZOV_KEY_DUP_ATTR, kFaxExtIDComponents);
 
-// ---- ZOV__DTL ----
-ZOV_HIDDEN unsigned char zov_dtl_record[188];
-ZOV_EXPORT_ALIAS("ZOV__DTL$TYPE$DTL:RECORD", zov_dtl_type, ZOV_TYPE_SIZE);
-ZOV_HIDDEN extern const zov_type zov_dtl_type = {188, 13, kDtlFields};
-ZOV_EXPORT_ALIAS("ZOV__DTL$DTL:RECORD", zov_dtl_record, 188);
-ZOV_HIDDEN zov_key zov_dtl_key_fax = {&ZOV__DTL, "DTL:FAX_Key", ZOV_KEY_UNIQUE_ATTR, std::size(kDtlFAXComponents), kDtlFAXComponents};
-ZOV_EXPORT_ALIAS("ZOV__DTL$DTL:FAX_Key", zov_dtl_key_fax, ZOV_KEY_SIZE);
+ZOV_DECLARE_RECORD(zov_dtl, "ZOV__DTL", "DTL", 188, kDtlFields);
+ZOV_DECLARE_KEY(zov_dtl_key_fax, ZOV__DTL, "DTL:FAX_Key", ZOV_KEY_UNIQUE_ATTR, kDtlFAXComponents);
 
-// ---- ZOV__JOB ----
-ZOV_HIDDEN unsigned char zov_job_record[65];
-ZOV_EXPORT_ALIAS("ZOV__JOB$TYPE$JOB:RECORD", zov_job_type, ZOV_TYPE_SIZE);
-ZOV_HIDDEN extern const zov_type zov_job_type = {65, 10, kJobFields};
-ZOV_EXPORT_ALIAS("ZOV__JOB$JOB:RECORD", zov_job_record, 65);
-ZOV_HIDDEN zov_key zov_job_key_id = {&ZOV__JOB, "JOB:ID_Key", ZOV_KEY_UNIQUE_ATTR, std::size(kJobIDComponents), kJobIDComponents};
-ZOV_EXPORT_ALIAS("ZOV__JOB$JOB:ID_Key", zov_job_key_id, ZOV_KEY_SIZE);
-ZOV_HIDDEN zov_key zov_job_key_fm = {&ZOV__JOB, "JOB:FM_Key", ZOV_KEY_DUP_ATTR, std::size(kJobFMComponents), kJobFMComponents};
-ZOV_EXPORT_ALIAS("ZOV__JOB$JOB:FM_Key", zov_job_key_fm, ZOV_KEY_SIZE);
-ZOV_HIDDEN zov_key zov_job_key_rep = {&ZOV__JOB, "JOB:REP_Key", ZOV_KEY_DUP_ATTR, std::size(kJobREPComponents), kJobREPComponents};
-ZOV_EXPORT_ALIAS("ZOV__JOB$JOB:REP_Key", zov_job_key_rep, ZOV_KEY_SIZE);
-ZOV_HIDDEN zov_key zov_job_key_weight = {&ZOV__JOB, "JOB:Weight_Key", ZOV_KEY_DUP_ATTR, std::size(kJobWeightComponents), kJobWeightComponents};
-ZOV_EXPORT_ALIAS("ZOV__JOB$JOB:Weight_Key", zov_job_key_weight, ZOV_KEY_SIZE);
+ZOV_DECLARE_RECORD(zov_job, "ZOV__JOB", "JOB", 65, kJobFields);
+ZOV_DECLARE_KEY(zov_job_key_id, ZOV__JOB, "JOB:ID_Key", ZOV_KEY_UNIQUE_ATTR, kJobIDComponents);
+ZOV_DECLARE_KEY(zov_job_key_fm, ZOV__JOB, "JOB:FM_Key", ZOV_KEY_DUP_ATTR, kJobFMComponents);
+ZOV_DECLARE_KEY(zov_job_key_rep, ZOV__JOB, "JOB:REP_Key", ZOV_KEY_DUP_ATTR, kJobREPComponents);
+ZOV_DECLARE_KEY(zov_job_key_weight, ZOV__JOB, "JOB:Weight_Key", ZOV_KEY_DUP_ATTR, kJobWeightComponents);
 
-// ---- ZOV__CSH ----
-ZOV_HIDDEN unsigned char zov_csh_record[203];
-ZOV_EXPORT_ALIAS("ZOV__CSH$TYPE$CSH:RECORD", zov_csh_type, ZOV_TYPE_SIZE);
-ZOV_HIDDEN extern const zov_type zov_csh_type = {203, 17, kCshFields};
-ZOV_EXPORT_ALIAS("ZOV__CSH$CSH:RECORD", zov_csh_record, 203);
-ZOV_HIDDEN zov_key zov_csh_key_id = {&ZOV__CSH, "CSH:ID_Key", ZOV_KEY_UNIQUE_ATTR, std::size(kCshIDComponents), kCshIDComponents};
-ZOV_EXPORT_ALIAS("ZOV__CSH$CSH:ID_Key", zov_csh_key_id, ZOV_KEY_SIZE);
-ZOV_HIDDEN zov_key zov_csh_key_description = {&ZOV__CSH, "CSH:Description_Key", ZOV_KEY_DUP_ATTR, std::size(kCshDescriptionComponents), kCshDescriptionComponents};
-ZOV_EXPORT_ALIAS("ZOV__CSH$CSH:Description_Key", zov_csh_key_description, ZOV_KEY_SIZE);
+ZOV_DECLARE_RECORD(zov_csh, "ZOV__CSH", "CSH", 203, kCshFields);
+ZOV_DECLARE_KEY(zov_csh_key_id, ZOV__CSH, "CSH:ID_Key", ZOV_KEY_UNIQUE_ATTR, kCshIDComponents);
+ZOV_DECLARE_KEY(zov_csh_key_description, ZOV__CSH, "CSH:Description_Key", ZOV_KEY_DUP_ATTR, kCshDescriptionComponents);
+
 // ---- Memos ----
+// The fax comment: 1000 characters beside the fax record, there whether or not the table is open.
 ZOV_HIDDEN char zov_fax_comment_text[kFaxCommentSize];
-ZOV_HIDDEN zov_memo zov_fax_memo_comment = {zov_fax_comment_text, kFaxCommentSize, 0x01, "FAX:FaxComment"};
+ZOV_HIDDEN zov_memo zov_fax_memo_comment = {zov_fax_comment_text, kFaxCommentSize, kFaxCommentAttr, "FAX:FaxComment"};
 ZOV_EXPORT_ALIAS("ZOV__FAX$FAX:FaxComment", zov_fax_memo_comment, ZOV_MEMO_SIZE);
-// No declared length: the driver sizes the text when it reads a record. Not exported by name.
-ZOV_HIDDEN zov_memo zov_csh_memo_extendedhdr = {nullptr, 0, 0x07, "CSH:EXTENDEDHDR"};
+// The cover sheet's extended header: no declared length, the driver sizes the text when it reads a
+// record. Not exported by name.
+ZOV_HIDDEN zov_memo zov_csh_memo_extendedhdr = {nullptr, 0, kExtendedHeaderAttr, "CSH:EXTENDEDHDR"};
 
 }  // extern "C"
 
