@@ -1,0 +1,36 @@
+// The FLTK backend: real windows on X11 for the runtime's window model. Each prepared window that
+// is shown gets one Fl_Double_Window with one widget per control, laid out in pixels from dialog
+// units measured on the window font; the widgets report the user's actions through the runtime's
+// input functions (runtime/ui/backend.h) and are refreshed from the model when its revisions move.
+//
+//   show()    build the widgets (first time), set them from the model, map the window, modal
+//   changed() refresh the control (or all) from the model
+//   wait()    refresh, then Fl::wait() until the user's action has queued an event
+//   hide()    unmap;   release()  delete the widgets
+//
+// Keys: Enter presses the default button, Escape the Escape button (both through input::key, after
+// the focused entry has been accepted), Tab and Shift+Tab move through the controls in definition
+// order, Alt with a "&" letter presses that button or check box, or moves to the control after that
+// prompt. The close box is the system's close command.
+#ifndef ZOV_RUNTIME_UI_FLTK_FLTK_BACKEND_H
+#define ZOV_RUNTIME_UI_FLTK_FLTK_BACKEND_H
+
+#include <cstdint>
+
+#include "runtime/ui/backend.h"
+
+namespace zovrt::fltk {
+
+// Frames drawn by the backend's windows since load (benchmarks: the first frame after OPENwindow).
+ZOVRT_API uint64_t framesDrawn();
+
+// Pixels per dialog unit of a window shown by the FLTK backend ({0, 0} when it has none): tests
+// turn a control's dialog-unit position into a screen position with it.
+struct PixelScale {
+  double x = 0, y = 0;
+};
+ZOVRT_API PixelScale pixelScale(const Window &w);
+
+}  // namespace zovrt::fltk
+
+#endif
