@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix with cmake --install, then builds the host example
+# against the installed files only (pkg-config, and a CMake project with find_package(zov)) and
+# runs it with its fax form answered through the automation interface. Also runs the installed
+# zov command. Arguments: BUILD_DIR SOURCE_DIR C_COMPILER SANITIZE(ON/OFF)
+set -euo pipefail
+build=$1 src=$2 cc=$3 sanitize=$4
+work=$(mktemp -d "${TMPDIR:-/tmp}/zov-install.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+unset DISPLAY
+export ZOV_PROFILE=$work/profile.ini
+printf '[Devices]\nOffice Laser=LASERDRV,LPT1:\n[windows]\ndevice=Office Laser,LASERDRV,LPT1:\n' > "$ZOV_PROFILE"
+
+cmake --install "$build" --prefix "$prefix" > "$work/install.log"
+for f in include/zov/zov.h include/zov/ui.h include/zov/driver.h include/zov/tables.h bin/zov; do
+  [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
+done
+pc=$(find "$prefix" -name zov.pc -path '*/pkgconfig/*' | head -n1)
+[ -n "$pc" ] || { echo "no zov.pc installed"; exit 1; }
+config=$(find "$prefix" -name zovConfig.cmake | head -n1)
+[ -n "$config" ] || { echo "no zovConfig.cmake installed"; exit 1; }
+libdir=$(dirname "$(dirname "$pc")")
+ls "$libdir"/libzov.so "$libdir"/libzovrt.so > /dev/null
+
+flags=()
+[ "$sanitize" = ON ] && flags=(-fsanitize=address,undefined)
+
+# 1. pkg-config: the headers and libraries of the prefix, and nothing of the source tree.
+export PKG_CONFIG_PATH=$(dirname "$pc")
+cflags=$(pkg-config --cflags zov)
+case "$cflags" in *"$src"*) echo "pkg-config points into the source tree: $cflags"; exit 1 ;; esac
+mkdir "$work/fax1"
+"$cc" "${flags[@]}" -std=c11 -Wall -Wextra -Werror -I"$src/docs" -o "$work/host" \
+  "$src/tests/install/driven_host.c" $cflags $(pkg-config --libs zov)
+LD_LIBRARY_PATH=$libdir "$work/host" "$work/fax1"
+
+# 2. CMake: find_package(zov) and zov::zov.
+cmake -S "$src/tests/install/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_C_COMPILER="$cc" -DCMAKE_C_FLAGS="${flags[*]}" \
+  -DZOV_HOST_DIR="$src/tests/install" -DZOV_DOCS_DIR="$src/docs" > "$work/consumer.log"
+cmake --build "$work/consumer" >> "$work/consumer.log"
+mkdir "$work/fax2"
+LD_LIBRARY_PATH=$libdir "$work/consumer/driven_host" "$work/fax2"
+
+# 3. The installed command finds its libraries by itself.
+answer=$(echo "click ?YESBUTTON" | "$prefix/bin/zov" purge-warning --script -)
+[ "$answer" = '{"cursor":1,"printer":{"copies":1,"device":"Office Laser","file":"","to_file":false},"result":1}' ] ||
+  { echo "installed zov answered: $answer"; exit 1; }
+echo "installed: libraries, headers, zov, pkg-config and CMake package all work"

@@ -1,0 +1,120 @@
+// zov demo end to end without a display: the sample folder and profile made, the whole road
+// answered by the sample script, each answer printed, the fax stored; and what it says when it
+// has neither a display nor a script.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "faxentry/record.h"
+#include "tests/tools/run.h"
+#include "zov/driver.h"
+#include "zov/zov.h"
+
+namespace {
+
+using nlohmann::json;
+using zovtest::Result;
+using zovtest::runZov;
+
+// The JSON answers of a demo run, in order, and its "# " lines.
+struct Road {
+  std::vector<json> answers;
+  std::vector<std::string> said;
+};
+
+Road readRoad(const std::string &out) {
+  Road road;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("# ", 0) == 0)
+      road.said.push_back(line.substr(2));
+    else
+      road.answers.push_back(json::parse(line));
+  }
+  return road;
+}
+
+TEST(ZovDemo, WholeRoadWithTheSampleScript) {
+  const auto dir = zovtest::scratch();
+  const auto home = dir / "home";
+  const std::map<std::string, std::string> env = {{"HOME", home.string()}};
+  Result script = runZov({"demo", "--print-script"}, dir, "", env);
+  ASSERT_EQ(script.status, 0) << script.err;
+  ASSERT_NE(script.out.find("window P12$FAXFORM"), std::string::npos);
+
+  const auto folder = dir / "demo";
+  Result r = runZov({"demo", "--folder", folder.string(), "--script", "-"}, dir, script.out, env);
+  ASSERT_EQ(r.status, 0) << r.err << r.out;
+  EXPECT_EQ(r.err, "");
+  Road road = readRoad(r.out);
+
+  // The profile was made where the user's belongs, with its default printer current.
+  EXPECT_TRUE(std::filesystem::exists(home / ".config/zov/profile.ini"));
+  ASSERT_EQ(road.answers.size(), 4u) << r.out;
+  EXPECT_EQ(road.answers[0], (json{{"result", 0}, {"fu1", 0}}));
+  EXPECT_EQ(road.answers[1]["result"], 1);
+  EXPECT_EQ(road.answers[1]["options"], 1);
+  EXPECT_EQ(road.answers[1]["preview"], 0);
+  EXPECT_EQ(road.answers[1]["printer"]["device"], "Office Laser");
+  const json &fax = road.answers[2];
+  EXPECT_EQ(fax["result"], 1);
+  EXPECT_EQ(fax["recname"], "Ann Lee");
+  EXPECT_EQ(fax["reccompany"], "Lee Imports");
+  EXPECT_EQ(fax["recfax"], "0171 555 0134");
+  EXPECT_EQ(fax["cvrsheet"], 3);
+  EXPECT_EQ(fax["faxsubject"], "Your quotation");
+  EXPECT_EQ(fax["priority"], 9);
+  EXPECT_EQ(road.answers[3]["result"], 1);
+  EXPECT_EQ(road.answers[3]["lockcounts"], (json{{"1", 1}, {"2", 2}, {"3", 0}, {"4", 0}, {"5", 1}, {"6", 0}}));
+  ASSERT_FALSE(road.said.empty());
+  EXPECT_EQ(road.said.back().rfind("fax 1 stored in ", 0), 0u) << road.said.back();
+
+  // The stored fax, read back with the table driver.
+  std::string file = (folder / "FAX.TPS").string();
+  std::memset(FAX_Path, ' ', sizeof FAX_Path);
+  std::memcpy(FAX_Path, file.data(), file.size());
+  FILE_SHARE(&ZOV__FAX, ZOV_SHARE_READ_WRITE_DENY_NONE);
+  ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+  EXPECT_EQ(FILE_RECORDS(&ZOV__FAX), 1);
+  FILE_SETf(&ZOV__FAX);
+  FILE_NEXT(&ZOV__FAX);
+  EXPECT_EQ(ERRCODE(), 0);
+  using zov::faxentry::Field;
+  EXPECT_EQ(Field(ZOV__FAX, "FAX:SYSID").number(), 1);
+  EXPECT_EQ(Field(ZOV__FAX, "FAX:RECNAME").clipped(), "Ann Lee");
+  EXPECT_EQ(Field(ZOV__FAX, "FAX:CVRSHEET").number(), 1);
+  EXPECT_EQ(Field(ZOV__FAX, "FAX:PRIORITY").number(), 9);
+  FILE_CLOSE(&ZOV__FAX);
+
+  // A second run keeps the sample files and stores fax 2.
+  Result again = runZov({"demo", "--folder", folder.string(), "--script", "-"}, dir, script.out, env);
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.out.find("(kept as it was)"), std::string::npos);
+  EXPECT_NE(again.out.find("fax 2 stored in "), std::string::npos) << again.out;
+}
+
+TEST(ZovDemo, NoDisplayShowsTheScriptWay) {
+  const auto dir = zovtest::scratch();
+  Result r = runZov({"demo", "--folder", (dir / "demo").string()}, dir, "", {{"HOME", (dir / "home").string()}});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("zov demo --script"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "demo")) << "nothing is made before the road can run";
+}
+
+// A road that stops at a script error stores no fax.
+TEST(ZovDemo, ScriptErrorStopsTheRoad) {
+  const auto dir = zovtest::scratch();
+  const auto folder = dir / "demo";
+  Result r = runZov({"demo", "--folder", folder.string(), "--script", "-"}, dir,
+                    "click ?FAXCHECK\nclick ?OKBUTTON\nclick ?NOSUCHBUTTON\n", {{"HOME", (dir / "home").string()}});
+  EXPECT_EQ(r.status, 2);
+  ASSERT_EQ(r.errLines().size(), 1u) << r.err;
+  EXPECT_NE(r.err.find("script line 3 (click ?NOSUCHBUTTON): the window P12$FAXFORM has no control ?NOSUCHBUTTON"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists(folder / "FAX.TPS"));
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// The script reader of the zov command: what each action line becomes, and the one-line errors
+// that name a bad line before any window opens.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tools/script.h"
+
+namespace {
+
+using zovtool::Script;
+
+TEST(ScriptReader, ActionLines) {
+  std::istringstream in(
+      "# a comment\n"
+      "\n"
+      "click ?OKBUTTON\n"
+      "type ?FAX:RECNAME Ann Lee\n"
+      "type ?FAX:RECNAME\n"
+      "type ?FAX:FAXCOMMENT  two blanks first\\nsecond line \\\\ C:\\FAX\n"
+      "pick ?BROWSE 3\r\n"
+      "  dblclick ?BROWSE 12\n"
+      "key Escape\n"
+      "key ?FAX:RECNAME Enter\n"
+      "close\n"
+      "window P12$FAXFORM\n");
+  Script s;
+  ASSERT_EQ(s.parse(in, "test"), "");
+  struct Want {
+    int number;
+    const char *action, *use, *arg;
+  };
+  const Want want[] = {
+      {3, "click", "?OKBUTTON", ""},
+      {4, "type", "?FAX:RECNAME", "Ann Lee"},
+      {5, "type", "?FAX:RECNAME", ""},
+      {6, "type", "?FAX:FAXCOMMENT", " two blanks first\r\nsecond line \\ C:\\FAX"},
+      {7, "pick", "?BROWSE", "3"},
+      {8, "dblclick", "?BROWSE", "12"},
+      {9, "key", "", "Escape"},
+      {10, "key", "?FAX:RECNAME", "Enter"},
+      {11, "close", "", ""},
+      {12, "window", "", "P12$FAXFORM"},
+  };
+  ASSERT_EQ(s.lines().size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE("line " + std::to_string(want[i].number));
+    EXPECT_EQ(s.lines()[i].number, want[i].number);
+    EXPECT_EQ(s.lines()[i].action, want[i].action);
+    EXPECT_EQ(s.lines()[i].use, want[i].use);
+    EXPECT_EQ(s.lines()[i].arg, want[i].arg);
+  }
+}
+
+TEST(ScriptReader, BadLinesAreNamed) {
+  struct Case {
+    const char *line, *says;
+  };
+  const Case cases[] = {
+      {"clik ?OKBUTTON", "unknown action 'clik'"},
+      {"click", "click needs a control's use name"},
+      {"click OKBUTTON", "click needs a control's use name"},
+      {"click ?OKBUTTON now", "click takes only a use name"},
+      {"type", "type needs a control's use name"},
+      {"pick ?BROWSE", "pick needs a row number"},
+      {"pick ?BROWSE 0", "pick needs a row number"},
+      {"pick ?BROWSE two", "pick needs a row number"},
+      {"dblclick ?BROWSE 2 3", "dblclick needs a row number"},
+      {"key", "key needs Enter or Escape"},
+      {"key Space", "key needs Enter or Escape"},
+      {"close now", "close takes nothing after it"},
+      {"window", "window needs one window name"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    std::istringstream in(std::string("click ?OKBUTTON\n# fine so far\n") + c.line + "\nclick ?OKBUTTON\n");
+    Script s;
+    std::string error = s.parse(in, "test");
+    EXPECT_EQ(error.rfind(std::string("script line 3 (") + c.line + "): ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
+
+TEST(ScriptReader, MissingFile) {
+  Script s;
+  std::string error = s.load("/nonexistent/answers.txt");
+  EXPECT_NE(error.find("cannot read the script /nonexistent/answers.txt"), std::string::npos) << error;
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// The script reader and player of the zov command: every line is checked before any window opens,
+// then played one line per wait through zov_ui_act.
+#include "tools/script.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+
+namespace zovtool {
+namespace {
+
+// "\n" becomes CR LF (the line break of an entry or text), "\\" a backslash; any other backslash
+// stays as written, so that "C:\FAX" types as it reads.
+std::string unescape(const std::string &s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == 'n') {
+      out += "\r\n";
+      ++i;
+    } else if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\\') {
+      out += '\\';
+      ++i;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+// Splits off the next blank-separated word of s from pos; pos ends after one following blank.
+std::string nextWord(const std::string &s, size_t &pos) {
+  while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t')) ++pos;
+  size_t start = pos;
+  while (pos < s.size() && s[pos] != ' ' && s[pos] != '\t') ++pos;
+  std::string word = s.substr(start, pos - start);
+  if (pos < s.size()) ++pos;  // the one separator; a typed text keeps any further blanks
+  return word;
+}
+
+bool isRow(const std::string &s) {
+  if (s.empty() || s.size() > 9) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return std::stol(s) >= 1;
+}
+
+}  // namespace
+
+std::string Script::load(const std::string &file) {
+  if (file == "-") return parse(std::cin, "standard input");
+  std::ifstream in(file);
+  if (!in) return "cannot read the script " + file + ": " + std::strerror(errno);
+  return parse(in, file);
+}
+
+std::string Script::parse(std::istream &in, const std::string &name) {
+  name_ = name;
+  lines_.clear();
+  next_ = 0;
+  error_.clear();
+  std::string raw;
+  int number = 0;
+  while (std::getline(in, raw)) {
+    ++number;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    size_t first = raw.find_first_not_of(" \t");
+    if (first == std::string::npos || raw[first] == '#') continue;
+
+    Line line;
+    line.number = number;
+    line.text = raw.substr(first);
+    size_t pos = first;
+    line.action = nextWord(raw, pos);
+    const std::string where = "script line " + std::to_string(number) + " (" + line.text + "): ";
+    auto needUse = [&]() -> std::string {
+      size_t at = pos;
+      std::string use = nextWord(raw, at);
+      if (use.empty() || use[0] != '?') return where + line.action + " needs a control's use name, such as ?OKBUTTON";
+      line.use = use;
+      pos = at;
+      return "";
+    };
+
+    if (line.action == "click") {
+      if (std::string e = needUse(); !e.empty()) return e;
+      size_t at = pos;
+      if (!nextWord(raw, at).empty()) return where + "click takes only a use name";
+    } else if (line.action == "type") {
+      if (std::string e = needUse(); !e.empty()) return e;
+      line.arg = unescape(pos <= raw.size() ? raw.substr(pos) : "");
+    } else if (line.action == "pick" || line.action == "dblclick") {
+      if (std::string e = needUse(); !e.empty()) return e;
+      size_t at = pos;
+      line.arg = nextWord(raw, at);
+      if (!isRow(line.arg) || !nextWord(raw, at).empty())
+        return where + line.action + " needs a row number from 1, such as '" + line.action + " " + line.use + " 2'";
+    } else if (line.action == "key") {
+      size_t at = pos;
+      std::string word = nextWord(raw, at);
+      if (!word.empty() && word[0] == '?') {
+        line.use = word;
+        word = nextWord(raw, at);
+      }
+      if ((word != "Enter" && word != "Escape") || !nextWord(raw, at).empty())
+        return where + "key needs Enter or Escape";
+      line.arg = word;
+    } else if (line.action == "close") {
+      size_t at = pos;
+      if (!nextWord(raw, at).empty()) return where + "close takes nothing after it";
+    } else if (line.action == "window") {
+      size_t at = pos;
+      line.arg = nextWord(raw, at);
+      if (line.arg.empty() || !nextWord(raw, at).empty()) return where + "window needs one window name";
+    } else {
+      return where + "unknown action '" + line.action + "' (click, type, pick, dblclick, key, close, window)";
+    }
+    lines_.push_back(std::move(line));
+  }
+  if (in.bad()) return "cannot read the script " + name;
+  return "";
+}
+
+void Script::drive(zov_ui *ui, void *ctx) { static_cast<Script *>(ctx)->play(ui); }
+
+void Script::play(zov_ui *ui) {
+  if (failed()) return;  // no action: the window closes
+  const char *window = zov_ui_window(ui);
+  const std::string waiting = window ? window : "";
+  // Checks first: they take no wait of their own.
+  while (next_ < lines_.size() && lines_[next_].action == "window") {
+    const Line &line = lines_[next_++];
+    if (line.arg != waiting) {
+      error_ = "script line " + std::to_string(line.number) + " (" + line.text + "): the waiting window is " +
+               (waiting.empty() ? "unnamed" : waiting);
+      zov_ui_act(ui, "close", nullptr, nullptr);
+      return;
+    }
+  }
+  if (next_ >= lines_.size()) return;
+
+  const Line &line = lines_[next_++];
+  const char *use = line.use.empty() ? nullptr : line.use.c_str();
+  const char *arg = line.arg.empty() && line.action != "type" ? nullptr : line.arg.c_str();
+  int rc = zov_ui_act(ui, line.action.c_str(), use, arg);
+  if (rc == 0) return;
+
+  std::string why;
+  if (rc == -2) {
+    why = line.use + " is hidden or disabled";
+  } else if (use != nullptr && zov_ui_int(ui, use, "exists") != 1) {
+    why = "the window " + waiting + " has no control " + line.use;
+  } else {
+    why = "the window " + waiting + " refused it";
+  }
+  error_ = "script line " + std::to_string(line.number) + " (" + line.text + "): " + why;
+  zov_ui_act(ui, "close", nullptr, nullptr);
+}
+
+ScriptDriver::ScriptDriver(Script &script) { zov_ui_drive(&Script::drive, &script); }
+ScriptDriver::~ScriptDriver() { zov_ui_drive(nullptr, nullptr); }
+
+}  // namespace zovtool

@@ -1,0 +1,70 @@
+// The set-up shared by the zov command's dialog runs: profile, current printer, script driver.
+#include "tools/session.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "runtime/printer/profile.h"
+#include "zov/ui.h"
+
+namespace zovtool {
+
+void addSessionOptions(std::vector<Option> &options, SessionOptions &s) {
+  options.push_back(textOption("script", "FILE", "answer the windows with the actions of FILE ('-': standard input)",
+                               s.script));
+  options.push_back(textOption("profile", "FILE", "the profile (installed printers) to use instead of the user's",
+                               s.profile));
+  options.push_back(textOption("printer", "NAME", "make NAME the current printer before the call", s.printer, 79));
+  options.push_back(numberOption("copies", "copies of the current printer before the call", 1, 9999, s.copies));
+  options.push_back(textOption("to-file", "FILE", "the current printer prints to FILE", s.to_file, 259));
+}
+
+bool haveDisplay() {
+  const char *d = std::getenv("DISPLAY");
+  return d != nullptr && *d != '\0';
+}
+
+std::string Session::begin(const SessionOptions &o, bool needs_window) {
+  namespace fs = std::filesystem;
+  if (o.profile) {
+    std::error_code ec;
+    if (!fs::is_regular_file(*o.profile, ec)) return "the profile " + *o.profile + " does not exist";
+    ::setenv("ZOV_PROFILE", o.profile->c_str(), 1);
+    // The current printer is the new profile's default, as it would have been at load.
+    zov_printer p{};
+    std::string device = zovrt::profileDefaultDevice();
+    std::strncpy(p.device, device.c_str(), sizeof p.device - 1);
+    p.copies = 1;
+    zov_printer_set(&p);
+  } else if (const char *named = std::getenv("ZOV_PROFILE"); named && *named) {
+    std::error_code ec;
+    if (!fs::is_regular_file(named, ec)) return std::string("the profile ") + named + " named by ZOV_PROFILE does not exist";
+  }
+
+  if (o.printer || o.copies || o.to_file) {
+    zov_printer p{};
+    zov_printer_get(&p);
+    if (o.printer) {
+      std::memset(p.device, 0, sizeof p.device);
+      std::strncpy(p.device, o.printer->c_str(), sizeof p.device - 1);
+    }
+    if (o.copies) p.copies = static_cast<int>(*o.copies);
+    if (o.to_file) {
+      p.to_file = 1;
+      std::memset(p.file, 0, sizeof p.file);
+      std::strncpy(p.file, o.to_file->c_str(), sizeof p.file - 1);
+    }
+    zov_printer_set(&p);
+  }
+
+  if (o.script) {
+    if (std::string error = script_.load(*o.script); !error.empty()) return error;
+    driver_.emplace(script_);
+  } else if (needs_window && !haveDisplay()) {
+    return "no display (DISPLAY is not set): answer the window with --script FILE, or run it where there is a display";
+  }
+  return "";
+}
+
+}  // namespace zovtool

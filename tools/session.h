@@ -1,0 +1,51 @@
+// What every dialog run of the zov command sets up before its call: the user's profile, the
+// current printer, and the backend that answers the windows (a script, or real windows).
+#ifndef ZOV_TOOLS_SESSION_H
+#define ZOV_TOOLS_SESSION_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/options.h"
+#include "tools/script.h"
+
+namespace zovtool {
+
+struct SessionOptions {
+  std::optional<std::string> script;   // FILE, or "-" for standard input
+  std::optional<std::string> profile;  // the profile file to use instead of the user's
+  std::optional<std::string> printer;  // device name of the current printer before the call
+  std::optional<int64_t> copies;
+  std::optional<std::string> to_file;  // print to this file
+};
+
+// Appends --script, --profile, --printer, --copies and --to-file to a command's option table.
+void addSessionOptions(std::vector<Option> &options, SessionOptions &session);
+
+// Holds the set-up for the length of the calls.
+class Session {
+ public:
+  Session() = default;
+  Session(const Session &) = delete;
+  Session &operator=(const Session &) = delete;
+
+  // Applies the options. Without a script and without a display a window cannot be shown: when
+  // needs_window is set that is an error. Returns "" or a one-line error.
+  std::string begin(const SessionOptions &options, bool needs_window);
+
+  // The script's error after a call ("" when none, or when no script is played).
+  std::string scriptError() const { return script_.error(); }
+
+ private:
+  Script script_;
+  std::optional<ScriptDriver> driver_;
+};
+
+// True when real windows can be shown (DISPLAY set).
+bool haveDisplay();
+
+}  // namespace zovtool
+
+#endif
