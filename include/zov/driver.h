@@ -29,6 +29,7 @@ extern "C" {
   X(ZOV_ENOTOPEN, 37, "The table is not open; open it with FILE_SHARE first.")                 \
   X(ZOV_EDUPKEY, 40, "A record with the same unique key value already exists.")               \
   X(ZOV_ENOTABLE, 43, "The data file does not hold this table.")                               \
+  X(ZOV_EEXIST, 80, "The table already exists in the data file; it was left as it is.")        \
   X(ZOV_EBADNAME, 45, "The file or table name is not valid.")                                  \
   X(ZOV_EALREADY, 52, "The table is already open.")                                            \
   X(ZOV_ENOTDATA, 90, "The file is not a data file of this system.")                           \

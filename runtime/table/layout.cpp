@@ -31,6 +31,7 @@ bool validTableName(const std::string &name) {
   }
   // SQLite reserves names beginning with "sqlite_".
   if (lower(name).rfind("sqlite_", 0) == 0) return false;
+  if (lower(name) == kLayoutTable) return false;
   return true;
 }
 
@@ -104,7 +105,7 @@ bool checkDeclaration(const zov_table *t, std::string &error) {
   if (!t->type || !t->record) return fail("it has no type descriptor or no record buffer");
   if (t->type->size != t->record_size) return fail("its record size differs from its type descriptor's");
   if (t->type->count > 0 && !t->type->fields) return fail("its type descriptor lists no fields");
-  std::set<std::string> columns{"_recno"};
+  std::set<std::string> columns{kRecnoColumn};
   auto addColumn = [&](const std::string &c) {
     if (c.empty()) return false;
     return columns.insert(lower(c)).second;

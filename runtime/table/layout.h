@@ -15,6 +15,13 @@ namespace zovrt::table {
 // The longest table name accepted from a path variable.
 inline constexpr size_t kMaxTableName = 64;
 
+// The table in every data file that keeps the layout signature of each table of ours; no table
+// of a declaration may take its name.
+inline constexpr const char *kLayoutTable = "_zov_layout";
+
+// The rowid alias column: record order is the order of additions.
+inline constexpr const char *kRecnoColumn = "_recno";
+
 // The data file and the table inside it that a path variable names.
 struct TableName {
   std::string file;   // folder separators as '/', never empty
@@ -25,7 +32,8 @@ struct TableName {
 bool parseTableName(const zov_table *t, TableName &out, std::string &error);
 
 // True when `name` may be used as a table name: a letter or underscore first, then letters,
-// digits and underscores, at most kMaxTableName characters, not reserved by SQLite.
+// digits and underscores, at most kMaxTableName characters, not reserved by SQLite or by the
+// driver (kLayoutTable).
 bool validTableName(const std::string &name);
 
 // Quotes an SQL identifier ("a""b").

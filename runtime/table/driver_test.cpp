@@ -1,0 +1,665 @@
+// The table driver through its public operations, on the small declaration of testing_tables.h:
+// record and key orders (mixed directions, duplicates, text comparison), write-back, memos,
+// transactions, the error of every misuse, and how the data file looks to the sqlite3 shell.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runtime/table/layout.h"
+#include "runtime/table/sql.h"
+#include "runtime/table/testing_tables.h"
+#include "zov/driver.h"
+
+namespace fs = std::filesystem;
+using zovtest::TestTable;
+using namespace zovtest;
+
+namespace {
+
+class Driver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char *tmp = std::getenv("ZOV_TEST_TMP");
+    fs::path base = tmp ? fs::path(tmp) : fs::temp_directory_path();
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = base / "table" / (std::string(info->test_suite_name()) + "." + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+
+  std::string file(const std::string &name) const { return (dir_ / name).string(); }
+
+  // Creates and opens table `tt` as `name` (a file name, or FILE\!TABLE).
+  void createAndOpen(TestTable &tt, const std::string &name) {
+    tt.setPath(name);
+    FILE_CREATE(tt.t());
+    ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+    FILE_SHARE(tt.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
+    ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+  }
+
+  void add(TestTable &tt, int32_t id, const std::string &name = "", int16_t pri = 0, int32_t day = 0, int32_t time = 0) {
+    tt.set(id, name, pri, day, time);
+    FILE_ADD(tt.t());
+    ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+  }
+
+  // The ids read with FILE_NEXT (dir > 0) or FILE_PREVIOUS until ERRCODE is nonzero.
+  static std::vector<int32_t> readIds(TestTable &tt, int dir = 1) {
+    std::vector<int32_t> ids;
+    for (;;) {
+      dir > 0 ? FILE_NEXT(tt.t()) : FILE_PREVIOUS(tt.t());
+      if (ERRCODE() != 0) break;
+      ids.push_back(tt.number(F_ID));
+    }
+    EXPECT_EQ(ERRCODE(), ZOV_ENOREC) << ERROR_TEXT();
+    return ids;
+  }
+
+  fs::path dir_;
+};
+
+std::string fileBytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A raw SQLite connection to a data file, for looking at what the driver stored.
+struct Raw {
+  sqlite3 *db = nullptr;
+  explicit Raw(const std::string &path) { EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK); }
+  ~Raw() { sqlite3_close(db); }
+  std::vector<std::vector<std::string>> rows(const std::string &sql) {
+    std::vector<std::vector<std::string>> out;
+    sqlite3_stmt *s = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sql << ": " << sqlite3_errmsg(db);
+    while (s && sqlite3_step(s) == SQLITE_ROW) {
+      std::vector<std::string> row;
+      for (int i = 0; i < sqlite3_column_count(s); ++i) {
+        const void *b = sqlite3_column_blob(s, i);
+        row.emplace_back(static_cast<const char *>(b ? b : ""), sqlite3_column_bytes(s, i));
+      }
+      out.push_back(row);
+    }
+    sqlite3_finalize(s);
+    return out;
+  }
+  std::string one(const std::string &sql) {
+    auto r = rows(sql);
+    return r.empty() || r[0].empty() ? std::string() : r[0][0];
+  }
+};
+
+TEST_F(Driver, RecordOrderForwardBackwardAndPastTheEnds) {
+  TestTable tt;
+  createAndOpen(tt, file("T.TPS"));
+  EXPECT_EQ(FILE_RECORDS(tt.t()), 0);
+  for (int32_t id : {30, 10, 20}) add(tt, id, "n" + std::to_string(id));
+  EXPECT_EQ(FILE_RECORDS(tt.t()), 3);
+
+  FILE_SETf(tt.t());
+  EXPECT_EQ(readIds(tt), (std::vector<int32_t>{30, 10, 20}));
+  // Past the end the buffer keeps the last record; going back starts from the last one again.
+  EXPECT_EQ(tt.number(F_ID), 20);
+  FILE_NEXT(tt.t());
+  EXPECT_EQ(ERRCODE(), ZOV_ENOREC);
+  EXPECT_EQ(readIds(tt, -1), (std::vector<int32_t>{20, 10, 30}));
+  // After FILE_SETf, FILE_PREVIOUS reads from the last record.
+  FILE_SETf(tt.t());
+  EXPECT_EQ(readIds(tt, -1), (std::vector<int32_t>{20, 10, 30}));
+  // Changing direction goes back from the record last read.
+  FILE_SETf(tt.t());
+  FILE_NEXT(tt.t());
+  FILE_NEXT(tt.t());
+  EXPECT_EQ(tt.number(F_ID), 10);
+  FILE_PREVIOUS(tt.t());
+  EXPECT_EQ(tt.number(F_ID), 30);
+}
+
+// Key orders with mixed directions, as the product's keys use them: a descending SHORT with
+// negative values before an ascending LONG; a text then two descending LONGs.
+TEST_F(Driver, KeyOrdersWithMixedDirections) {
+  TestTable tt;
+  createAndOpen(tt, file("T.TPS"));
+  struct R {
+    int32_t id;
+    const char *name;
+    int16_t pri;
+    int32_t day, time;
+  };
+  const R records[] = {
+      {1, "Lee", 0, 100, 5},  {2, "Lee", 9, 101, 1},   {3, "Ann", -1, 100, 7}, {4, "Lee", 9, 101, 2},
+      {5, "Ann", 9, -5, 0},   {6, "ann", 0, 100, 0},   {7, "Ann ", 0, 100, 8}, {8, "Lee", -300, 2000000000, 0},
+      {9, "Bo", 32767, 0, 0}, {10, "Bo", -32768, 0, 0},
+  };
+  for (const R &r : records) add(tt, r.id, r.name, r.pri, r.day, r.time);
+
+  struct Case {
+    const char *what;
+    zov_key *key;
+    std::vector<int32_t> ids;
+  };
+  const Case cases[] = {
+      // Name ascending (blank-padded, case-sensitive: capitals first), then day and time descending.
+      {"Name_Key", &tt.name_key, {7, 3, 5, 9, 10, 8, 4, 2, 1, 6}},
+      // Priority descending, ties by id ascending.
+      {"Pri_Key", &tt.pri_key, {9, 2, 4, 5, 1, 6, 7, 3, 8, 10}},
+      {"ID_Key", &tt.id_key, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    FILE_SETkk(c.key, nullptr);
+    ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+    EXPECT_EQ(readIds(tt), c.ids);
+    FILE_SETkk(c.key, nullptr);
+    std::vector<int32_t> back(c.ids.rbegin(), c.ids.rend());
+    EXPECT_EQ(readIds(tt, -1), back);
+  }
+
+  // From a value: the first record whose key is not below it; "Ann" equals "Ann " (padded).
+  tt.set(0, "Ann", 0, 100, 99);
+  FILE_SETkk(&tt.name_key, &tt.name_key);
+  EXPECT_EQ(readIds(tt), (std::vector<int32_t>{7, 3, 5, 9, 10, 8, 4, 2, 1, 6}));
+  tt.set(0, "Ann", 0, 100, 7);
+  FILE_SETkk(&tt.name_key, &tt.name_key);
+  EXPECT_EQ(readIds(tt), (std::vector<int32_t>{3, 5, 9, 10, 8, 4, 2, 1, 6}));
+  tt.set(0, "B");
+  FILE_SETkk(&tt.name_key, &tt.name_key);
+  FILE_NEXT(tt.t());
+  EXPECT_EQ(tt.number(F_ID), 9);
+  // Backward from a value: the records whose key is not above it.
+  tt.set(0, "Ann", 0, 100, 7);
+  FILE_SETkk(&tt.name_key, &tt.name_key);
+  EXPECT_EQ(readIds(tt, -1), (std::vector<int32_t>{3, 7}));
+  tt.set(0, "zzz");
+  FILE_SETkk(&tt.name_key, &tt.name_key);
+  EXPECT_EQ(readIds(tt), std::vector<int32_t>{});
+  // Priority 9 comes before 0 at the same place, as a descending component must.
+  tt.set(0, "", 9);
+  FILE_SETkk(&tt.pri_key, &tt.pri_key);
+  EXPECT_EQ(readIds(tt), (std::vector<int32_t>{2, 4, 5, 1, 6, 7, 3, 8, 10}));
+}
+
+// Many equal values of a key that allows duplicates: they come in the order they were added, in
+// both directions, across read-ahead batches, and a scan meets records added in front of it.
+TEST_F(Driver, DuplicatesKeepTheirOrderAcrossBatches) {
+  TestTable tt;
+  createAndOpen(tt, file("T.TPS"));
+  FILE_BEGIN(tt.t());
+  std::vector<int32_t> ids;
+  for (int32_t i = 1; i <= 300; ++i) {
+    add(tt, i * 7 % 1000, "same");
+    ids.push_back(i * 7 % 1000);
+  }
+  FILE_COMMIT(tt.t());
+  ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+  FILE_SETkk(&tt.name_key, nullptr);
+  EXPECT_EQ(readIds(tt), ids);
+  FILE_SETkk(&tt.name_key, nullptr);
+  EXPECT_EQ(readIds(tt, -1), std::vector<int32_t>(ids.rbegin(), ids.rend()));
+
+  // Half-way through a scan, add a record further on and one already passed.
+  FILE_SETkk(&tt.id_key, nullptr);
+  std::vector<int32_t> seen;
+  for (int i = 0; i < 5; ++i) {
+    FILE_NEXT(tt.t());
+    seen.push_back(tt.number(F_ID));
+  }
+  add(tt, 3000, "late");
+  add(tt, 0, "early");
+  std::vector<int32_t> rest = readIds(tt);
+  ASSERT_FALSE(rest.empty());
+  EXPECT_EQ(rest.back(), 3000);
+  EXPECT_EQ(std::count(rest.begin(), rest.end(), 0), 0);
+  EXPECT_EQ(seen.size() + rest.size(), 301u);
+}
+
+TEST_F(Driver, UniqueKeyRefusesDuplicatesAndStoresNothing) {
+  TestTable tt;
+  createAndOpen(tt, file("T.TPS"));
+  add(tt, 1, "one");
+  add(tt, 2, "two");
+  add(tt, 3, "two");  // duplicates allowed on Name_Key
+
+  tt.set(1, "other");
+  FILE_ADD(tt.t());
+  EXPECT_EQ(ERRCODE(), ZOV_EDUPKEY) << ERROR_TEXT();
+  EXPECT_EQ(FILE_RECORDS(tt.t()), 3);
+
+  // Write-back that would duplicate the unique key: refused, the record as before.
+  tt.set(2);
+  FILE_GETfk(tt.t(), &tt.id_key);
+  ASSERT_EQ(ERRCODE(), 0);
+  tt.setNumber(F_ID, 1);
+  tt.setText(F_NAME, "changed");
+  FILE_PUTf(tt.t());
+  EXPECT_EQ(ERRCODE(), ZOV_EDUPKEY) << ERROR_TEXT();
+  tt.set(2);
+  FILE_GETfk(tt.t(), &tt.id_key);
+  ASSERT_EQ(ERRCODE(), 0);
+  EXPECT_EQ(tt.text(F_NAME), "two       ");
+  tt.set(1);
+  FILE_GETfk(tt.t(), &tt.id_key);
+  EXPECT_EQ(tt.text(F_NAME), "one       ");
+
+  // Inside a transaction too: the refused add leaves the transaction and the table usable.
+  FILE_BEGIN(tt.t());
+  add(tt, 4, "four");
+  tt.set(4, "again");
+  FILE_ADD(tt.t());
+  EXPECT_EQ(ERRCODE(), ZOV_EDUPKEY);
+  FILE_COMMIT(tt.t());
+  EXPECT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+  EXPECT_EQ(FILE_RECORDS(tt.t()), 4);
+}
+
+TEST_F(Driver, FetchWriteBackAndDelete) {
+  TestTable tt;
+  createAndOpen(tt, file("T.TPS"));
+  add(tt, 1, "Lee", 0, 10, 1);
+  add(tt, 2, "Lee", 0, 10, 2);
+  add(tt, 3, "Ann");
+
+  // Fetch by a key that allows duplicates: the record with exactly that value.
+  tt.set(0, "Lee", 0, 10, 1);
+  FILE_GETfk(tt.t(), &tt.name_key);
+  ASSERT_EQ(ERRCODE(), 0);
+  EXPECT_EQ(tt.number(F_ID), 1);
+  tt.setNumber(F_COUNT, 41);
+  FILE_PUTf(tt.t());
+  EXPECT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+  tt.set(1);
+  FILE_GETfk(tt.t(), &tt.id_key);
+  EXPECT_EQ(tt.number(F_COUNT), 41);
+
+  // Not found: an error, the buffer as the caller left it, and nothing to write back.
+  tt.set(99, "x");
+  FILE_GETfk(tt.t(), &tt.id_key);
+  EXPECT_EQ(ERRCODE(), ZOV_ENOTFOUND);
+  EXPECT_EQ(tt.number(F_ID), 99);
+  FILE_PUTf(tt.t());
+  EXPECT_EQ(ERRCODE(), ZOV_ENOCURRENT);
+
+  // A key value changed by write-back moves the record in that key's order.
+  tt.set(3);
+  FILE_GETfk(tt.t(), &tt.id_key);
+  tt.setText(F_NAME, "Zed");
+  FILE_PUTf(tt.t());
+  FILE_SETkk(&tt.name_key, nullptr);
+  EXPECT_EQ(readIds(tt), (std::vector<int32_t>{2, 1, 3}));
+
+  // Delete the record read; then there is nothing to delete or write back.
+  FILE_SETf(tt.t());
+  FILE_NEXT(tt.t());
+  FILE_DELETE(tt.t());
+  EXPECT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+  FILE_DELETE(tt.t());
+  EXPECT_EQ(ERRCODE(), ZOV_ENOCURRENT);
+  FILE_PUTf(tt.t());
+  EXPECT_EQ(ERRCODE(), ZOV_ENOCURRENT);
+  FILE_NEXT(tt.t());
+  EXPECT_EQ(tt.number(F_ID), 2);
+  EXPECT_EQ(FILE_RECORDS(tt.t()), 2);
+  // A read that finds nothing leaves nothing to write back either.
+  EXPECT_EQ(readIds(tt), std::vector<int32_t>{3});
+  FILE_PUTf(tt.t());
+  EXPECT_EQ(ERRCODE(), ZOV_ENOCURRENT);
+}
+
+TEST_F(Driver, MemosTravelWithTheirRecord) {
+  TestTable tt;
+  createAndOpen(tt, file("T.TPS"));
+  std::string longText(5000, 'x');
+  longText[4999] = 'y';
+  struct Case {
+    int32_t id;
+    std::string note;   // fixed 20 characters
+    std::string extra;  // sized as needed
+  };
+  const Case cases[] = {{1, "short note", longText}, {2, "", ""}, {3, std::string(20, 'n'), "e"}};
+  for (const Case &c : cases) {
+    tt.set(c.id);
+    std::memset(tt.note_text, ' ', sizeof tt.note_text);
+    std::memcpy(tt.note_text, c.note.data(), c.note.size());
+    char *mine = static_cast<char *>(std::malloc(c.extra.size() + 1));
+    std::memcpy(mine, c.extra.c_str(), c.extra.size() + 1);
+    tt.extra.text = mine;
+    FILE_ADD(tt.t());
+    ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+    tt.extra.text = nullptr;
+    std::free(mine);
+  }
+  std::memset(tt.note_text, '#', sizeof tt.note_text);
+  FILE_SETf(tt.t());
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.id);
+    FILE_NEXT(tt.t());
+    ASSERT_EQ(ERRCODE(), 0);
+    std::string note = c.note + std::string(20 - c.note.size(), ' ');
+    EXPECT_EQ(std::string(tt.note_text, 20), note);
+    ASSERT_NE(tt.extra.text, nullptr);
+    EXPECT_EQ(std::string(tt.extra.text), c.extra);
+    EXPECT_EQ(tt.extra.size, 0u);
+  }
+  // Fetch brings the memos too.
+  tt.set(1);
+  FILE_GETfk(tt.t(), &tt.id_key);
+  EXPECT_EQ(std::string(tt.extra.text), longText);
+  FILE_CLOSE(tt.t());
+  EXPECT_EQ(tt.extra.text, nullptr);  // the driver's text is released with the table
+}
+
+TEST_F(Driver, TransactionsCommitAndRollBack) {
+  TestTable a, b;
+  std::string f = file("SHARED.TPS");
+  createAndOpen(a, f + "\\!ONE");
+  createAndOpen(b, f + "\\!TWO");
+
+  FILE_BEGIN(a.t());
+  ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+  FILE_BEGIN(b.t());  // one transaction per data file
+  EXPECT_EQ(ERRCODE(), ZOV_ETRANS);
+  add(a, 1);
+  add(b, 1);
+  FILE_ROLLBACK(b.t());  // the data file's transaction, whichever table names it
+  EXPECT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+  EXPECT_EQ(FILE_RECORDS(a.t()), 0);
+  EXPECT_EQ(FILE_RECORDS(b.t()), 0);
+
+  FILE_BEGIN(a.t());
+  add(a, 2);
+  add(b, 2);
+  FILE_COMMIT(a.t());
+  EXPECT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+  EXPECT_EQ(FILE_RECORDS(a.t()), 1);
+  EXPECT_EQ(FILE_RECORDS(b.t()), 1);
+
+  FILE_COMMIT(a.t());
+  EXPECT_EQ(ERRCODE(), ZOV_ETRANS);
+  FILE_ROLLBACK(a.t());
+  EXPECT_EQ(ERRCODE(), ZOV_ETRANS);
+}
+
+// Every operation on a table that is not open says so; nothing crashes.
+TEST_F(Driver, OperationsOnAClosedTable) {
+  TestTable tt;
+  tt.setPath(file("T.TPS"));
+  const std::vector<std::pair<const char *, std::function<void()>>> ops = {
+      {"FILE_SETf", [&] { FILE_SETf(tt.t()); }},
+      {"FILE_SETkk", [&] { FILE_SETkk(&tt.id_key, &tt.id_key); }},
+      {"FILE_NEXT", [&] { FILE_NEXT(tt.t()); }},
+      {"FILE_PREVIOUS", [&] { FILE_PREVIOUS(tt.t()); }},
+      {"FILE_GETfk", [&] { FILE_GETfk(tt.t(), &tt.id_key); }},
+      {"FILE_PUTf", [&] { FILE_PUTf(tt.t()); }},
+      {"FILE_ADD", [&] { FILE_ADD(tt.t()); }},
+      {"FILE_DELETE", [&] { FILE_DELETE(tt.t()); }},
+      {"FILE_CLOSE", [&] { FILE_CLOSE(tt.t()); }},
+      {"FILE_RECORDS", [&] { EXPECT_EQ(FILE_RECORDS(tt.t()), -1); }},
+      {"FILE_BEGIN", [&] { FILE_BEGIN(tt.t()); }},
+      {"FILE_COMMIT", [&] { FILE_COMMIT(tt.t()); }},
+      {"FILE_ROLLBACK", [&] { FILE_ROLLBACK(tt.t()); }},
+  };
+  for (const auto &[name, op] : ops) {
+    SCOPED_TRACE(name);
+    op();
+    EXPECT_EQ(ERRCODE(), ZOV_ENOTOPEN);
+    EXPECT_NE(std::string(ERROR_TEXT()).find("FILE_SHARE"), std::string::npos) << ERROR_TEXT();
+  }
+  FILE_NEXT(nullptr);
+  EXPECT_EQ(ERRCODE(), ZOV_ENOTOPEN);
+  FILE_SETkk(nullptr, nullptr);
+  EXPECT_EQ(ERRCODE(), ZOV_EINVAL);
+
+  // Open but not positioned: no record.
+  createAndOpen(tt, file("T.TPS"));
+  add(tt, 1);
+  FILE_NEXT(tt.t());
+  EXPECT_EQ(ERRCODE(), ZOV_ENOREC);
+  // A key of another declaration.
+  TestTable other;
+  FILE_GETfk(tt.t(), &other.id_key);
+  EXPECT_EQ(ERRCODE(), ZOV_EINVAL);
+}
+
+TEST_F(Driver, OpenErrors) {
+  TestTable tt;
+  // Missing folder or file: 2, and nothing is created.
+  for (const std::string &name : {file("NOFOLDER/T.TPS"), file("MISSING.TPS"), file("MISSING.TPS") + "\\!T"}) {
+    SCOPED_TRACE(name);
+    tt.setPath(name);
+    FILE_SHARE(tt.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
+    EXPECT_EQ(ERRCODE(), ZOV_ENOFILE) << ERROR_TEXT();
+    EXPECT_EQ(tt.t()->state, nullptr);
+  }
+  tt.setPath(file("NOFOLDER/T.TPS"));
+  FILE_CREATE(tt.t());
+  EXPECT_EQ(ERRCODE(), ZOV_ENOFILE) << ERROR_TEXT();
+  EXPECT_TRUE(fs::is_empty(dir_));
+
+  // Blank name, unsupported mode, open twice.
+  tt.setPath("");
+  FILE_SHARE(tt.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
+  EXPECT_EQ(ERRCODE(), ZOV_EBADNAME);
+  createAndOpen(tt, file("T.TPS"));
+  add(tt, 1);
+  FILE_SHARE(tt.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
+  EXPECT_EQ(ERRCODE(), ZOV_EALREADY);
+  EXPECT_EQ(FILE_RECORDS(tt.t()), 1);  // still open as before
+  FILE_CLOSE(tt.t());
+  FILE_SHARE(tt.t(), 0x12);
+  EXPECT_EQ(ERRCODE(), ZOV_EINVAL) << ERROR_TEXT();
+
+  // Creating an existing table keeps it and its records.
+  FILE_CREATE(tt.t());
+  EXPECT_EQ(ERRCODE(), ZOV_EEXIST) << ERROR_TEXT();
+  // A table the data file lacks.
+  tt.setPath(file("T.TPS") + "\\!OTHER");
+  FILE_SHARE(tt.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
+  EXPECT_EQ(ERRCODE(), ZOV_ENOTABLE) << ERROR_TEXT();
+
+  // Read only: reads work, writes are refused.
+  tt.setPath(file("T.TPS"));
+  FILE_SHARE(tt.t(), 0x40);
+  ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+  EXPECT_EQ(FILE_RECORDS(tt.t()), 1);
+  tt.set(2);
+  FILE_ADD(tt.t());
+  EXPECT_EQ(ERRCODE(), ZOV_EACCESS);
+  FILE_CLOSE(tt.t());
+}
+
+// Files that are not ours are refused with a clear error and left byte for byte as they were.
+TEST_F(Driver, ForeignFilesAreLeftUntouched) {
+  const std::string text = file("NOTES.TXT");
+  std::ofstream(text) << "not a database, just some text that is long enough to look like a header......\n";
+  const std::string other = file("OTHER.DB");
+  {
+    sqlite3 *db;
+    ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE ZOV__TST(a); INSERT INTO ZOV__TST VALUES(1);", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const std::string empty = file("EMPTY.TPS");
+  std::ofstream(empty).close();
+  for (const std::string &name : {text, other, empty}) {
+    SCOPED_TRACE(name);
+    std::string before = fileBytes(name);
+    TestTable tt;
+    tt.setPath(name);
+    FILE_SHARE(tt.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
+    EXPECT_EQ(ERRCODE(), ZOV_ENOTDATA) << ERROR_TEXT();
+    if (name != empty) {  // an empty file may become a data file by FILE_CREATE
+      FILE_CREATE(tt.t());
+      EXPECT_EQ(ERRCODE(), ZOV_ENOTDATA) << ERROR_TEXT();
+    }
+    EXPECT_EQ(fileBytes(name), before);
+    EXPECT_FALSE(fs::exists(name + "-wal"));
+  }
+}
+
+// A table name from a path is outside input: hostile names are refused and change nothing; names
+// that are SQL words are quoted and work as any other.
+TEST_F(Driver, TableNamesFromPathsAreValidatedAndQuoted) {
+  const std::string f = file("NAMES.TPS");
+  TestTable keep;
+  createAndOpen(keep, f + "\\!KEEP");
+  add(keep, 1);
+  FILE_CLOSE(keep.t());
+
+  const std::vector<std::string> hostile = {
+      "KEEP\"; DROP TABLE KEEP; --", "x'); DELETE FROM KEEP; --", "a b", "KEEP;", "sqlite_master", "_zov_layout",
+      "_ZOV_LAYOUT",                 "1abc",                        "",    "n\xC3\xA9",
+  };
+  EXPECT_TRUE(zovrt::table::validTableName(std::string(zovrt::table::kMaxTableName, 'a')));
+  EXPECT_FALSE(zovrt::table::validTableName(std::string(zovrt::table::kMaxTableName + 1, 'a')));
+  for (const std::string &name : hostile) {
+    SCOPED_TRACE(name);
+    TestTable tt;
+    ASSERT_LT(f.size() + 2 + name.size(), TestTable::kPathWidth);
+    tt.setPath(f + "\\!" + name);
+    FILE_CREATE(tt.t());
+    EXPECT_EQ(ERRCODE(), ZOV_EBADNAME) << ERROR_TEXT();
+    FILE_SHARE(tt.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
+    EXPECT_EQ(ERRCODE(), ZOV_EBADNAME);
+  }
+  for (const char *name : {"select", "DROP", "Table_1", "_x"}) {
+    SCOPED_TRACE(name);
+    TestTable tt;
+    createAndOpen(tt, f + "\\!" + name);
+    add(tt, 7);
+    EXPECT_EQ(FILE_RECORDS(tt.t()), 1);
+  }
+  FILE_SHARE(keep.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
+  EXPECT_EQ(FILE_RECORDS(keep.t()), 1);
+  Raw raw(f);
+  EXPECT_EQ(raw.one("PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(raw.one("SELECT count(*) FROM sqlite_schema WHERE type = 'table'"), "6");
+}
+
+// Backslashes are folder separators; FILE\!TABLE names one of several tables in a data file.
+TEST_F(Driver, DataFileNamesWithBackslashes) {
+  fs::create_directories(dir_ / "FAX" / "DATA");
+  std::string win = dir_.string() + "\\FAX\\DATA\\ZOV.TPS";
+  TestTable a, b;
+  createAndOpen(a, win + "\\!ZOV_CVRHDR");
+  createAndOpen(b, win + "\\!SECOND   ");
+  add(a, 1);
+  add(b, 2);
+  add(b, 3);
+  EXPECT_TRUE(fs::exists(dir_ / "FAX" / "DATA" / "ZOV.TPS"));
+  EXPECT_EQ(FILE_RECORDS(a.t()), 1);
+  EXPECT_EQ(FILE_RECORDS(b.t()), 2);
+  // A plain file name holds one table named after the label.
+  TestTable c;
+  createAndOpen(c, dir_.string() + "\\FAX\\PLAIN.TPS");
+  Raw raw((dir_ / "FAX" / "PLAIN.TPS").string());
+  EXPECT_EQ(raw.one("SELECT name FROM _zov_layout"), "ZOV__TST");
+}
+
+TEST_F(Driver, AnotherLayoutIsRefusedAtOpen) {
+  const std::string f = file("T.TPS");
+  {
+    TestTable tt;
+    createAndOpen(tt, f);
+    add(tt, 1, "Lee");
+  }
+  // The same declaration with NAME one character wider, and one with another key.
+  struct Change {
+    const char *what;
+    std::function<void(TestTable &)> apply;
+  };
+  const Change changes[] = {
+      {"wider field", [](TestTable &t) { t.fields[1].width = 11; t.fields[2].offset = 15; }},
+      {"another key order", [](TestTable &t) { t.pri_parts[0] = F_PRI; }},
+      {"another memo size", [](TestTable &t) { t.note.size = 10; }},
+  };
+  for (const Change &c : changes) {
+    SCOPED_TRACE(c.what);
+    TestTable tt;
+    c.apply(tt);
+    tt.setPath(f);
+    FILE_SHARE(tt.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
+    EXPECT_EQ(ERRCODE(), ZOV_ELAYOUT) << ERROR_TEXT();
+    EXPECT_EQ(tt.t()->state, nullptr);
+  }
+}
+
+// The data file as the sqlite3 shell shows it: our application id, WAL, one column per field
+// named without its prefix, text as BLOB of the full width, numbers as integers, one index per key.
+TEST_F(Driver, StorageIsPlainSqlite) {
+  const std::string f = file("T.TPS");
+  {
+    TestTable tt;
+    createAndOpen(tt, f);
+    add(tt, 42, "00123", -2, 7, 8);
+  }
+  Raw raw(f);
+  EXPECT_EQ(raw.one("PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(raw.one("PRAGMA application_id"), std::to_string(0x5A4F5631));
+  auto cols = raw.rows("SELECT name, type FROM pragma_table_info('ZOV__TST')");
+  std::vector<std::string> names;
+  for (auto &c : cols) names.push_back(c[0] + ":" + c[1]);
+  EXPECT_EQ(names, (std::vector<std::string>{"_recno:INTEGER", "ID:INTEGER", "NAME:BLOB", "PRI:INTEGER", "DAY:INTEGER",
+                                             "TIME:INTEGER", "COUNT:INTEGER", "Note:BLOB", "Extra:BLOB", "ID_Key:BLOB",
+                                             "Name_Key:BLOB", "Pri_Key:BLOB"}));
+  auto row = raw.rows("SELECT ID, NAME, typeof(NAME), PRI, Note FROM ZOV__TST");
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0], (std::vector<std::string>{"42", "00123     ", "blob", "-2", ""}));
+  auto idx = raw.rows("SELECT name, \"unique\" FROM pragma_index_list('ZOV__TST') ORDER BY name");
+  ASSERT_EQ(idx.size(), 3u);
+  EXPECT_EQ(idx[0], (std::vector<std::string>{"ZOV__TST$ID_Key", "1"}));
+  EXPECT_EQ(idx[1], (std::vector<std::string>{"ZOV__TST$Name_Key", "0"}));
+  EXPECT_EQ(idx[2], (std::vector<std::string>{"ZOV__TST$Pri_Key", "0"}));
+}
+
+// Every read the driver runs seeks on one index: SEARCH, never SCAN or a temporary B-tree.
+TEST_F(Driver, EveryReadIsAnIndexSearch) {
+  const std::string f = file("T.TPS");
+  TestTable tt;
+  createAndOpen(tt, f);
+  FILE_CLOSE(tt.t());
+  std::vector<zovrt::table::KeyPlan> keys;
+  for (uint8_t k = 0; k < tt.table.key_count; ++k) keys.push_back(zovrt::table::planKey(tt.t(), tt.keys[k], k));
+  zovrt::table::TableSql sql = zovrt::table::buildSql(tt.t(), "ZOV__TST", keys);
+  std::vector<std::string> reads = sql.get;
+  for (const auto &order : sql.scan)
+    for (const auto &dir : order)
+      for (const std::string &s : dir)
+        if (!s.empty()) reads.push_back(s);
+  reads.push_back(sql.update);
+  reads.push_back(sql.remove);
+  EXPECT_EQ(reads.size(), 3u + 2u + 3u * 4u + 2u * 2u + 2u);
+  Raw raw(f);
+  for (const std::string &s : reads) {
+    SCOPED_TRACE(s);
+    std::string plan;
+    for (auto &r : raw.rows("EXPLAIN QUERY PLAN " + s)) plan += r[3] + "\n";
+    EXPECT_NE(plan.find("SEARCH"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("SCAN"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+  }
+}
+
+TEST_F(Driver, ClearSetsNumbersToZeroAndTextToBlanks) {
+  TestTable tt;
+  std::memset(tt.record, 0xAB, sizeof tt.record);
+  CLEAR(tt.record, &tt.type, 0);
+  for (int f = F_ID; f <= F_COUNT; ++f) {
+    if (tt.field(f).type == ZOV_STRING)
+      EXPECT_EQ(tt.text(f), std::string(10, ' '));
+    else
+      EXPECT_EQ(tt.number(f), 0);
+  }
+  CLEAR(nullptr, &tt.type, 0);  // ignored
+}
+
+}  // namespace
