@@ -127,7 +127,7 @@ std::string setPath(const TableChoice &c, const std::string &folder) {
   return "";
 }
 
-std::string driverError() { return std::string(ERROR_TEXT()) + " (code " + std::to_string(ERRCODE()) + ")"; }
+std::string driverError() { return ERROR_TEXT(); }
 
 // A table opened for shared use for the length of one sub-command, counted in its open counter.
 class OpenTable {
@@ -162,11 +162,13 @@ class OpenTable {
   std::string error_;
 };
 
+// Why a table could not be opened, with the command that creates it when it is missing.
 std::string openProblem(const TableChoice &c, const std::string &folder, const OpenTable &open) {
-  std::string s = "cannot open " + std::string(c.name_in_file) + " in " + dataFileOf(folder) + ": " + open.error();
-  if (open.code() == ZOV_ENOFILE || open.code() == ZOV_ENOTABLE)
-    s += "; create it with 'zov db create " + folder + (&c == &kCoverSheets ? "" : std::string(" ") + c.prefix) + "'";
-  return s;
+  const std::string file = dataFileOf(folder);
+  const std::string create = "'zov db create " + folder + (&c == &kCoverSheets ? "" : std::string(" ") + c.prefix) + "'";
+  if (open.code() == ZOV_ENOFILE) return file + " does not exist: create it with " + create;
+  if (open.code() == ZOV_ENOTABLE) return file + " holds no table " + c.name_in_file + ": create it with " + create;
+  return "cannot open " + std::string(c.name_in_file) + " in " + file + ": " + open.error();
 }
 
 // ---- Records as JSON ----
@@ -272,20 +274,37 @@ std::string encode(const zov_table *t, const std::map<std::string, Slot> &slots,
   return "";
 }
 
-// Sets a memo's text: blank-padded to its size, or, for a memo without fixed length, a
-// NUL-terminated copy on the heap as the driver keeps it.
-void setMemo(zov_memo *memo, const std::string &text) {
-  if (memo->size > 0) {
-    std::memset(memo->text, ' ', memo->size);
-    std::memcpy(memo->text, text.data(), text.size());
-    return;
+// The memo buffers while records are added: a fixed-size memo takes its text blank-padded; a memo
+// without fixed length points at text kept here, NUL-terminated, for the length of one add. The
+// driver keeps the texts it allocates itself for such memos, so the pointer it had is put back.
+class MemoTexts {
+ public:
+  explicit MemoTexts(zov_table *t) : t_(t), texts_(t->memo_count), saved_(t->memo_count) {
+    for (uint32_t m = 0; m < t_->memo_count; ++m) saved_[m] = t_->memos[m]->text;
   }
-  char *copy = static_cast<char *>(std::malloc(text.size() + 1));
-  if (!copy) return;
-  std::memcpy(copy, text.c_str(), text.size() + 1);
-  std::free(memo->text);
-  memo->text = copy;
-}
+  ~MemoTexts() {
+    for (uint32_t m = 0; m < t_->memo_count; ++m)
+      if (t_->memos[m]->size == 0) t_->memos[m]->text = saved_[m];
+  }
+  MemoTexts(const MemoTexts &) = delete;
+  MemoTexts &operator=(const MemoTexts &) = delete;
+
+  void set(uint32_t m, const std::string &text) {
+    zov_memo *memo = t_->memos[m];
+    if (memo->size > 0) {
+      std::memset(memo->text, ' ', memo->size);
+      std::memcpy(memo->text, text.data(), text.size());
+      return;
+    }
+    texts_[m] = text;
+    memo->text = texts_[m].data();
+  }
+
+ private:
+  zov_table *t_;
+  std::vector<std::string> texts_;
+  std::vector<char *> saved_;
+};
 
 ordered_json decode(const zov_table *t) {
   ordered_json object = ordered_json::object();
@@ -391,7 +410,7 @@ int create(const Args &args) {
     if (probe.open())
       return fail(kCommand, std::string(c->name_in_file) + " already exists in " + file + "; nothing was created");
     if (probe.code() != ZOV_ENOFILE && probe.code() != ZOV_ENOTABLE)
-      return fail(kCommand, file + ": " + probe.error() + "; nothing was created");
+      return fail(kCommand, probe.error() + " Nothing was created.");
   }
   for (const TableChoice *c : tables) {
     if (std::string e = setPath(*c, folder); !e.empty()) return fail(kCommand, e);
@@ -432,24 +451,26 @@ int addRecords(const std::string &folder, const TableChoice &c, const std::strin
   OpenTable open(c);
   if (!open.open())
     return fail(kCommand, openProblem(c, folder, open));
+  MemoTexts memos(t);
   FILE_BEGIN(t);
   if (ERRCODE() != ZOV_OK) return fail(kCommand, "cannot start a transaction: " + driverError());
   for (size_t i = 0; i < records.size(); ++i) {
     std::memcpy(t->record, records[i].bytes.data(), t->record_size);
-    for (uint32_t m = 0; m < t->memo_count; ++m) setMemo(t->memos[m], records[i].memos[m]);
+    for (uint32_t m = 0; m < t->memo_count; ++m) memos.set(m, records[i].memos[m]);
     FILE_ADD(t);
     if (ERRCODE() != ZOV_OK) {
       const std::string e = driverError();
       FILE_ROLLBACK(t);
-      return fail(kCommand, (many ? "record " + std::to_string(i + 1) + ": " : std::string()) + e +
-                                "; nothing was added");
+      if (!many) return fail(kCommand, e);
+      return fail(kCommand, "record " + std::to_string(i + 1) + ": " + e + " None of the " +
+                                std::to_string(records.size()) + " records was added.");
     }
   }
   FILE_COMMIT(t);
   if (ERRCODE() != ZOV_OK) {
     const std::string e = driverError();
     FILE_ROLLBACK(t);
-    return fail(kCommand, "cannot store the records: " + e + "; nothing was added");
+    return fail(kCommand, "cannot store the records: " + e + " Nothing was added.");
   }
   std::printf("added %zu record%s to %s in %s\n", records.size(), records.size() == 1 ? "" : "s", c.name_in_file,
               dataFileOf(folder).c_str());

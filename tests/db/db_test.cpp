@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct Run {
+struct Outcome {
   int status = -1;
   std::string out, err;
 };
@@ -45,7 +45,7 @@ class Db : public ::testing::Test {
   void TearDown() override { fs::remove_all(scratch_); }
 
   // Runs the zov command with args and the given standard input.
-  Run zov(const std::vector<std::string> &args, const std::string &input = "") {
+  Outcome zov(const std::vector<std::string> &args, const std::string &input = "") {
     const fs::path in = scratch_ / "stdin", out = scratch_ / "stdout", err = scratch_ / "stderr";
     std::ofstream(in, std::ios::binary) << input;
     posix_spawn_file_actions_t actions;
@@ -59,7 +59,7 @@ class Db : public ::testing::Test {
     for (std::string &s : storage) argv.push_back(s.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    Run r;
+    Outcome r;
     const int rc = posix_spawn(&pid, ZOV_TOOL, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
@@ -78,7 +78,7 @@ class Db : public ::testing::Test {
   json list(const std::vector<std::string> &extra = {}) {
     std::vector<std::string> args{"db", "list", folder_};
     args.insert(args.end(), extra.begin(), extra.end());
-    Run r = zov(args);
+    Outcome r = zov(args);
     EXPECT_EQ(r.status, 0) << r.err;
     json j = json::parse(r.out, nullptr, false);
     EXPECT_TRUE(j.is_array()) << r.out;
@@ -88,7 +88,7 @@ class Db : public ::testing::Test {
   void create(const std::vector<std::string> &tables = {}) {
     std::vector<std::string> args{"db", "create", folder_};
     args.insert(args.end(), tables.begin(), tables.end());
-    Run r = zov(args);
+    Outcome r = zov(args);
     ASSERT_EQ(r.status, 0) << r.err;
   }
 
@@ -97,7 +97,7 @@ class Db : public ::testing::Test {
 };
 
 // An error is exactly one line on stderr, naming the command, and exit status 2.
-void expectError(const Run &r, const std::string &fragment) {
+void expectError(const Outcome &r, const std::string &fragment) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err.rfind("zov db: ", 0), 0u) << r.err;
   EXPECT_NE(r.err.find(fragment), std::string::npos) << r.err;
@@ -112,11 +112,11 @@ std::vector<std::string> column(const json &records, const char *field) {
 }
 
 TEST_F(Db, UsageAndHelp) {
-  Run none = zov({"db"});
+  Outcome none = zov({"db"});
   EXPECT_EQ(none.status, 2);
   EXPECT_NE(none.err.find("usage: zov db create FOLDER"), std::string::npos) << none.err;
   for (const char *help : {"--help", "help"}) {
-    Run r = zov({"db", help});
+    Outcome r = zov({"db", help});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("ZOV_CVRHDR"), std::string::npos);
     EXPECT_TRUE(r.err.empty());
@@ -139,7 +139,7 @@ TEST_F(Db, CreateMakesTheCoverSheetTableAndNeverOverwrites) {
   expectError(zov({"db", "create", folder_, "FAX", "CSH"}), "already exists");
   EXPECT_EQ(list().size(), 1u);
   // The FAX table was not created by the refused call either.
-  expectError(zov({"db", "list", folder_, "--table", "FAX"}), "zov db create");
+  expectError(zov({"db", "list", folder_, "--table", "FAX"}), "holds no table ZOV__FAX: create it with 'zov db create");
 }
 
 TEST_F(Db, CreateRefusesBadFoldersAndNames) {
@@ -160,10 +160,10 @@ TEST_F(Db, CreateRefusesBadFoldersAndNames) {
 TEST_F(Db, FileThatIsNotADataFileIsLeftUntouched) {
   const std::string garbage = "this is not a data file\n";
   std::ofstream(fs::path(folder_) / "ZOV.TPS") << garbage;
-  Run r = zov({"db", "create", folder_});
+  Outcome r = zov({"db", "create", folder_});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-  Run l = zov({"db", "list", folder_});
+  Outcome l = zov({"db", "list", folder_});
   EXPECT_EQ(l.status, 2);
   EXPECT_EQ(readFile(fs::path(folder_) / "ZOV.TPS"), garbage);
 }
@@ -171,7 +171,7 @@ TEST_F(Db, FileThatIsNotADataFileIsLeftUntouched) {
 TEST_F(Db, AddAndListRoundTripEveryField) {
   create();
   // Names with and without the prefix, in any case; fields left out are 0 or blank.
-  Run r = zov({"db", "add", folder_,
+  Outcome r = zov({"db", "add", folder_,
                R"({"csh:sysid": -7, "FILETYPE": "C", "Description": "Übersicht", "APPNAME": "BILLING",
                    "LOCKCOUNT": 2147483647, "TMARGIN": -32768, "FLAGS3": "1234567890123456789012345678901234567890"})"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -190,8 +190,10 @@ TEST_F(Db, AddAndListRoundTripEveryField) {
   EXPECT_EQ(c["FLAGS3"], "1234567890123456789012345678901234567890");
   EXPECT_EQ(c["EXTENDEDHDR"], "");
   // Fields come out in declared order, without their prefix.
+  const Outcome raw = zov({"db", "list", folder_});
+  const nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(raw.out);
   std::vector<std::string> keys;
-  for (const auto &[k, v] : c.items()) keys.push_back(k);
+  for (const auto &[k, v] : ordered[0].items()) keys.push_back(k);
   ASSERT_EQ(keys.size(), 18u);
   EXPECT_EQ(keys.front(), "SYSID");
   EXPECT_EQ(keys[16], "FLAGS3");
@@ -205,11 +207,15 @@ TEST_F(Db, ImportFromFileAndStandardInputAndListInKeyOrder) {
     {"SYSID": 1, "FILETYPE": "L", "DESCRIPTION": "Logo"},
     {"SYSID": 2, "FILETYPE": "C", "DESCRIPTION": "Apple"}
   ])";
-  Run r = zov({"db", "import", folder_, file.string()});
+  Outcome r = zov({"db", "import", folder_, file.string()});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("added 3 records"), std::string::npos) << r.out;
-  r = zov({"db", "import", folder_, "--table", "ZOV_CVRHDR", "-"}, R"({"SYSID": 4, "FILETYPE": "C", "DESCRIPTION": "Mango"})");
+  // The extended header has no fixed length.
+  const std::string header(3000, 'h');
+  r = zov({"db", "import", folder_, "--table", "ZOV_CVRHDR", "-"},
+          R"({"SYSID": 4, "FILETYPE": "C", "DESCRIPTION": "Mango", "EXTENDEDHDR": ")" + header + R"("})");
   ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(list()[3]["EXTENDEDHDR"], header);
 
   EXPECT_EQ(column(list(), "SYSID"), (std::vector<std::string>{"3", "1", "2", "4"}));  // record order
   EXPECT_EQ(column(list({"--key", "Description_Key"}), "DESCRIPTION"),
@@ -244,8 +250,8 @@ TEST_F(Db, BadRecordsChangeNothing) {
       {R"(42)", "must hold one record"},
       {R"({"SYSID": 2,)", "not valid JSON"},
       // Refused by the table: the unique key, against the table and within the import.
-      {R"({"SYSID": 1})", "nothing was added"},
-      {R"([{"SYSID": 5}, {"SYSID": 6}, {"SYSID": 5}])", "record 3: "},
+      {R"({"SYSID": 1})", "unique key"},
+      {R"([{"SYSID": 5}, {"SYSID": 6}, {"SYSID": 5}])", "None of the 3 records was added."},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.json);
@@ -263,7 +269,7 @@ TEST_F(Db, OtherTablesMemosAndDescendingKeys) {
   create({"FAX", "sys"});
   // The fax comment holds 1000 characters, not 1001.
   const std::string comment(1000, 'c');
-  Run r = zov({"db", "import", folder_, "--table", "FAX", "-"},
+  Outcome r = zov({"db", "import", folder_, "--table", "FAX", "-"},
               R"([{"SYSID": 1, "STATUS": 1, "PRIORITY": 0, "FaxComment": ")" + comment + R"("},
                   {"SYSID": 2, "STATUS": 1, "PRIORITY": 9},
                   {"SYSID": 3, "STATUS": -1, "PRIORITY": 0},
@@ -285,7 +291,7 @@ TEST_F(Db, OtherTablesMemosAndDescendingKeys) {
 }
 
 TEST_F(Db, FieldsDescribesATable) {
-  Run r = zov({"db", "fields"});
+  Outcome r = zov({"db", "fields"});
   ASSERT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("ZOV__CSH: table ZOV_CVRHDR in ZOV.TPS, records of 203 bytes"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("EXTENDEDHDR"), std::string::npos);
