@@ -1,0 +1,149 @@
+// What the destination dialog tests share: a test profile named by ZOV_PROFILE, the runtime's
+// current printer set before a call, and a script of waits, each a function that looks at the
+// waiting window through the automation interface and performs the user's actions.
+#ifndef ZOV_TESTS_DESTINATION_FIXTURE_H
+#define ZOV_TESTS_DESTINATION_FIXTURE_H
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "zov/ui.h"
+#include "zov/zov.h"
+
+namespace desttest {
+
+namespace fs = std::filesystem;
+
+// The waiting window, with short names for the queries and actions a test uses.
+struct Ui {
+  zov_ui *ui;
+  std::string window() const { return zov_ui_window(ui) ? zov_ui_window(ui) : ""; }
+  std::string str(const char *use, const char *what = "text") const {
+    const char *s = zov_ui_str(ui, use, what);
+    return s ? s : "<null>";
+  }
+  int num(const char *use, const char *what) const { return zov_ui_int(ui, use, what); }
+  bool visible(const char *use) const { return num(use, "visible") == 1; }
+  bool enabled(const char *use) const { return num(use, "enabled") == 1; }
+  int value(const char *use) const { return num(use, "value"); }
+  int act(const char *action, const char *use = nullptr, const char *arg = nullptr) {
+    return zov_ui_act(ui, action, use, arg);
+  }
+  int click(const char *use) { return act("click", use); }
+  int pick(const char *use, int row) { return act("pick", use, std::to_string(row).c_str()); }
+  int key(const char *name) { return act("key", nullptr, name); }
+  std::string title() const { return str(nullptr, "text"); }
+  std::string desc() const { return str("?PRINTER_DESC"); }
+};
+
+// One wait of the dialog: look and act. A wait that performs no action closes the window.
+using Wait = std::function<void(Ui &)>;
+
+// Plays the waits in order and notes, per wait, the window and the cursor. After the last one the
+// window is closed by the runtime (a driver call without action).
+struct Script {
+  std::vector<Wait> waits;
+  size_t next = 0;
+  std::vector<std::string> windows;
+  std::vector<int> cursors;
+
+  static void drive(zov_ui *raw, void *ctx) {
+    auto *s = static_cast<Script *>(ctx);
+    Ui ui{raw};
+    s->windows.push_back(ui.window());
+    s->cursors.push_back(zov_cursor());
+    if (s->next < s->waits.size()) s->waits[s->next++](ui);
+  }
+};
+
+// The destination dialogs share one signature.
+using Dialog = unsigned char (*)(unsigned char *, unsigned char *, const char *, unsigned char, unsigned char);
+
+// The printer of the process, short.
+inline zov_printer printer(const std::string &device, int copies = 1, bool toFile = false,
+                           const std::string &file = "") {
+  zov_printer p{};
+  std::snprintf(p.device, sizeof p.device, "%s", device.c_str());
+  p.copies = copies;
+  p.to_file = toFile ? 1 : 0;
+  std::snprintf(p.file, sizeof p.file, "%s", file.c_str());
+  return p;
+}
+inline zov_printer currentPrinter() {
+  zov_printer p{};
+  zov_printer_get(&p);
+  return p;
+}
+
+inline const char *kThreePrinters =
+    "[windows]\n"
+    "device=Office Laser,DRV,LPT1:\n"
+    "[Devices]\n"
+    "Office Laser=DRV,LPT1:\n"
+    "Fax Subsystem Driver=FAXDRV,FAX:\n"
+    "Accounts Jet=DRV,NE01:\n"
+    "Plotter=PLT,COM1:\n";
+
+// A test profile of its own per test and a clean automation state.
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> n{0};
+    const char *tmp = std::getenv("ZOV_TEST_TMP");
+    dir_ = fs::path(tmp ? tmp : "/tmp") / ("dest-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    fs::create_directories(dir_);
+    writeProfile(kThreePrinters);
+    setPrinter(printer("Office Laser"));
+  }
+  void TearDown() override {
+    zov_ui_drive(nullptr, nullptr);
+    zov_set_cursor(0);
+    ::unsetenv("ZOV_PROFILE");
+    fs::remove_all(dir_);
+  }
+
+  // Each profile text goes to a new file, so that the reader sees a change at once.
+  void writeProfile(const std::string &text) {
+    path_ = (dir_ / ("profile-" + std::to_string(files_++) + ".ini")).string();
+    std::ofstream(path_, std::ios::binary | std::ios::trunc) << text;
+    ::setenv("ZOV_PROFILE", path_.c_str(), 1);
+  }
+  static void setPrinter(const zov_printer &p) { zov_printer_set(&p); }
+
+  // Runs a dialog with the script; preview and options start at the given values.
+  unsigned char run(Dialog dialog, std::vector<Wait> waits, unsigned char print = 0, unsigned char mode = 0,
+                    unsigned char options = 77, const char *name = "Sales") {
+    script_ = Script{std::move(waits)};
+    preview_ = 77;
+    options_ = options;
+    zov_ui_drive(&Script::drive, &script_);
+    unsigned char r = dialog(&preview_, &options_, name, print, mode);
+    zov_ui_drive(nullptr, nullptr);
+    return r;
+  }
+
+  // Every wait of the last run found the normal cursor.
+  void expectNormalCursorAtEveryWait() const {
+    for (size_t i = 0; i < script_.cursors.size(); ++i) EXPECT_EQ(script_.cursors[i], 0) << "wait " << i;
+  }
+
+  fs::path dir_;
+  std::string path_;
+  int files_ = 0;
+  Script script_;
+  unsigned char preview_ = 77;
+  unsigned char options_ = 77;
+};
+
+}  // namespace desttest
+
+#endif
