@@ -499,7 +499,7 @@ void WindowState::place(Control &c, Slot &slot) {
       switch (c.def.type) {
         case ControlType::Check:
         case ControlType::Radio:
-          tw += widget->labelsize() + 10;  // the box or ring and its spacing
+          tw += widget->labelsize() + 16;  // the box or ring, its spacing and the label's insets
           th = std::max(th + 2, du.ph(c.y, 10));
           break;
         case ControlType::Button:
@@ -507,7 +507,7 @@ void WindowState::place(Control &c, Slot &slot) {
           th = std::max(th + 6, du.ph(c.y, 14));
           break;
         default:
-          tw += 2;
+          tw += 8;  // FLTK insets a left-aligned label by 3 pixels on each side
           break;
       }
     }

@@ -1,6 +1,7 @@
 // Fonts and dialog units of the FLTK backend (see fonts.h).
 #include "runtime/ui/fltk/fonts.h"
 
+#include <FL/Fl.H>
 #include <FL/fl_draw.H>
 #include <algorithm>
 #include <cctype>
@@ -19,6 +20,21 @@ bool contains(const std::string &face, const std::string &word) {
   return lower.find(word) != std::string::npos;
 }
 
+// The sans serif face of the windows ("MS Sans Serif", "Arial" ...) is Helvetica as fontconfig
+// finds it (Nimbus Sans, Liberation Sans ...): its widths are close to the system font's, so that
+// texts fit the places the windows give them. FLTK's own sans face is often a much wider one.
+constexpr Fl_Font kSans = FL_FREE_FONT;  // and kSans + FL_BOLD
+
+Fl_Font sansFace() {
+  static const bool registered = [] {
+    Fl::set_font(kSans, " Helvetica");
+    Fl::set_font(kSans + FL_BOLD, "BHelvetica");
+    return true;
+  }();
+  (void)registered;
+  return kSans;
+}
+
 }  // namespace
 
 FlFont mapFont(const Font &font) {
@@ -29,7 +45,7 @@ FlFont mapFont(const Font &font) {
   else if ((contains(face, "times") || contains(face, "serif")) && !contains(face, "sans"))
     out.face = FL_TIMES;
   else
-    out.face = FL_HELVETICA;
+    out.face = sansFace();
   if (font.weight >= 700) out.face += FL_BOLD;
   int points = font.size > 0 ? font.size : 8;
   out.size = static_cast<Fl_Fontsize>(std::lround(points * kDotsPerInch / kPointsPerInch));
