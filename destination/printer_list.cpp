@@ -5,9 +5,11 @@
 // full, so that a site with many printers sees every one of them.
 #include "destination/printer_list.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zov::destination {
 namespace {
@@ -46,7 +48,7 @@ class TextBuffer {
     _free(data_);
     take(next);
   }
-  void blank() { std::memset(data_, ' ', size_); }
+  void blank(uint32_t first) { std::memset(data_, ' ', std::min(first, size_)); }
   char *data() const { return data_; }
   uint32_t size() const { return size_; }
 
@@ -54,7 +56,7 @@ class TextBuffer {
   void take(uint32_t size) {
     data_ = static_cast<char *>(_malloc(size));
     size_ = data_ ? size : 0;
-    if (data_) blank();
+    if (data_) blank(size_);
   }
   char *data_ = nullptr;
   uint32_t size_ = 0;
@@ -74,16 +76,23 @@ uint32_t readNames(TextBuffer &buffer) {
   return count;
 }
 
-// Phase 2, one name: skipped when blank, filtered or already listed; otherwise inserted in order.
-void addName(Queue &working, PrinterEntry &entry, std::string_view name) {
-  name = name.substr(0, kPrinterWidth);
-  if (name.find_first_not_of(' ') == std::string_view::npos) return;
-  if (upper(name).find(kFiltered) != std::string::npos) return;
-  assignstr(entry.PRINTER, kPrinterWidth, std::string(name));
-  GETqueuekey(working, 1, 0);
-  if (ERRCODE() == 0) return;
-  assignstr(entry.PRINTER, kPrinterWidth, std::string(name));
-  ADDqueuekey(working, 1, 0);
+// Phase 2: the names of the key list that are taken, each cut to 80 characters and blank-padded
+// as the working list holds it: not blank, not "SUBSYSTEM" in any case, no two equal. They come
+// back in ascending order, so that each insert into the working list lands at its end and the
+// build stays linear in the number of printers.
+std::vector<std::string> takenNames(std::string_view names) {
+  std::vector<std::string> taken;
+  for (size_t start = 0, nul; (nul = names.find('\0', start)) != std::string_view::npos; start = nul + 1) {
+    std::string_view name = names.substr(start, nul - start).substr(0, kPrinterWidth);
+    if (name.find_first_not_of(' ') == std::string_view::npos) continue;
+    if (upper(name).find(kFiltered) != std::string::npos) continue;
+    std::string padded(kPrinterWidth, ' ');
+    padded.replace(0, name.size(), name);
+    taken.push_back(std::move(padded));
+  }
+  std::sort(taken.begin(), taken.end());
+  taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
+  return taken;
 }
 
 // Phase 3, one entry: the name, ",  " and the value's text after its first comma (a printer on
@@ -114,17 +123,18 @@ int16_t buildPrinterList(Queue &printers) {
   // Phase 2: the names.
   const uint32_t count = readNames(buffer);
   if (count == 0) return result;
-  const std::string_view names(buffer.data(), count);
-  for (size_t start = 0, nul; (nul = names.find('\0', start)) != std::string_view::npos; start = nul + 1)
-    addName(working, entry, names.substr(start, nul - start));
+  for (const std::string &name : takenNames(std::string_view(buffer.data(), count))) {
+    std::memcpy(entry.PRINTER, name.data(), kPrinterWidth);
+    ADDqueuekey(working, 1, 0);
+  }
 
   // Phase 3: the current printer and the ports.
   for (long k = 1; k <= RECORDSqueue(working); ++k) {
     GETqueueptr(working, k);
     const std::string name = clip(entry.PRINTER, kPrinterWidth);
     if (upper(name) == current) result = static_cast<int16_t>(k);
-    buffer.blank();
-    uint32_t length = GetProfileStringA(kSection, name.c_str(), kDefault, buffer.data(), buffer.size());
+    buffer.blank(kFirstBufferSize);
+    uint32_t length = GetProfileStringA(kSection, name.c_str(), kDefault, buffer.data(), kFirstBufferSize);
     if (length == 0) continue;
     appendPort(entry, std::string_view(buffer.data(), length));
     PUTqueue(working);
