@@ -129,7 +129,12 @@ TEST_F(CoverSele, Results) {
       {"plain", std::nullopt, std::nullopt, {dblclick("3")}, 7, start},
       {"plain: Enter", std::nullopt, std::nullopt, {key("Enter")}, 9, start},
       // Without Cancel, Escape does nothing; the next wait closes the window.
-      {"plain: Escape", std::nullopt, std::nullopt, {key("Escape")}, 0, start},
+      {"plain: Escape",
+       std::nullopt,
+       std::nullopt,
+       {Step([](zov_ui *ui) { EXPECT_EQ(zov_ui_act(ui, "key", nullptr, "Escape"), -2); })},
+       0,
+       start},
       {"plain: Cancel hidden",
        std::nullopt,
        std::nullopt,

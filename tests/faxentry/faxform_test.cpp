@@ -245,6 +245,9 @@ TEST_F(FaxForm, OkWritesTheFaxBack) {
     act(ui, "type", "?FAX:RECCOMPANY", "Ng Ltd");
     act(ui, "type", "?FAX:RECFAX", "0044 20 1234");
     act(ui, "pick", "?COVERSHEETLIST", "2");  // Beta: no field for the note, which is kept anyway
+  },
+  [&](zov_ui *ui) {
+    EXPECT_EQ(zov_ui_int(ui, "?FAX:FAXSUBJECT", "enabled"), 0);
     act(ui, "type", "?FAX:FAXCOMMENT", "Line one\r\nLine two");
     act(ui, "click", "?SENDNOW");
     act(ui, "click", "?OKBUTTON");

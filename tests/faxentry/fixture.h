@@ -156,6 +156,7 @@ inline void holdCoverSheets(const fs::path &folder) {
 
 // Creates the cover sheet table of `folder` with `sheets` in it.
 inline void makeCoverSheets(const fs::path &folder, const std::vector<Sheet> &sheets) {
+  fs::create_directories(folder);
   Workstation ws(coverSheetTable(folder));
   ws.create();
   ws.open();
@@ -169,8 +170,9 @@ inline std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> snapshot(
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
-    uintmax_t size = it->is_regular_file() ? it->file_size() : 0;
-    files[it->path().string()] = {size, fs::last_write_time(it->path())};
+    // A folder counts by its name: opening a data file in it creates and removes journal files.
+    if (it->is_regular_file()) files[it->path().string()] = {it->file_size(), fs::last_write_time(it->path())};
+    else files[it->path().string()] = {0, fs::file_time_type()};
   }
   return files;
 }
