@@ -109,6 +109,14 @@ std::string shortName(const char *name) {
   return colon ? colon + 1 : name;
 }
 
+// A folder as the system names files: a backslash is a folder separator, as in the paths the
+// driver receives, so the folder checked here is the folder the driver opens.
+std::string asFolder(std::string folder) {
+  for (char &c : folder)
+    if (c == '\\') c = '/';
+  return folder;
+}
+
 std::string dataFileOf(std::string folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder + "/" + kDataFile;
@@ -118,7 +126,6 @@ std::string dataFileOf(std::string folder) {
 // fixed-width variable cannot hold whole: a cut name would reach another file.
 std::string setPath(const TableChoice &c, const std::string &folder) {
   if (folder.empty()) return "the folder name is empty";
-  if (folder.find("\\!") != std::string::npos) return "a folder name must not contain \\!";
   const std::string name = dataFileOf(folder) + "\\!" + c.name_in_file;
   if (name.size() > c.table->path_width)
     return "the folder name is too long: '" + name + "' has " + std::to_string(name.size()) +
@@ -556,15 +563,25 @@ int list(const Args &args) {
     FILE_SETf(t);
   }
   if (ERRCODE() != ZOV_OK) return fail(kCommand, "cannot position the table: " + driverError());
-  ordered_json records = ordered_json::array();
+  // Streamed one record at a time, laid out as a JSON array indented by 2.
+  size_t count = 0;
   for (;;) {
     FILE_NEXT(t);
     const int code = ERRCODE();
     if (code == ZOV_ENOREC || code == ZOV_ENOTFOUND) break;
-    if (code != ZOV_OK) return fail(kCommand, "cannot read the table: " + driverError());
-    records.push_back(decode(t));
+    if (code != ZOV_OK) {
+      if (count) std::printf("\n]\n");
+      return fail(kCommand, "cannot read the table: " + driverError());
+    }
+    std::string text = decode(t).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string indented;
+    for (char ch : text) {
+      indented += ch;
+      if (ch == '\n') indented += "  ";
+    }
+    std::printf("%s\n  %s", count++ ? "," : "[", indented.c_str());
   }
-  std::printf("%s\n", records.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+  std::printf(count ? "\n]\n" : "[]\n");
   return kExitOk;
 }
 
@@ -636,6 +653,7 @@ int run(const std::vector<std::string> &in) {
       std::fputs(kUsage, stdout);
       return kExitOk;
     }
+    if (s.run != fields && !args.positional.empty()) args.positional[0] = asFolder(args.positional[0]);
     return s.run(args);
   }
   return usageError("unknown command '" + sub + "'");

@@ -223,6 +223,10 @@ TEST_F(Db, ImportFromFileAndStandardInputAndListInKeyOrder) {
   EXPECT_EQ(column(list({"--key", "csh:id_key"}), "SYSID"), (std::vector<std::string>{"1", "2", "3", "4"}));
   EXPECT_EQ(column(list({"-k", "ID", "-t", "csh"}), "SYSID"), (std::vector<std::string>{"1", "2", "3", "4"}));
   expectError(zov({"db", "list", folder_, "--key", "Nope_Key"}), "use ID_Key, Description_Key");
+  // A backslash is a folder separator, as in the paths the system builds.
+  const Outcome backslashed = zov({"db", "list", scratch_.string() + "\\data"});
+  ASSERT_EQ(backslashed.status, 0) << backslashed.err;
+  EXPECT_EQ(json::parse(backslashed.out).size(), 4u);
 }
 
 // Every bad record is refused before anything is written, and a refused add in the middle of an
