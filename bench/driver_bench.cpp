@@ -1,0 +1,419 @@
+// The table driver on 100,000 fax records (ZOV__FAX) against raw SQLite prepared statements doing
+// the same work on the same data file, in one run:
+//   scan    FILE_SETkk + FILE_NEXT in FAX:NextSend_Key order   vs  one SELECT of every column over
+//           the same index                                          (target: within 1.3x)
+//   lookup  100,000 random FILE_GETfk on FAX:ID_Key            vs  point SELECTs on its index (1.5x)
+//   add     100,000 FILE_ADD in one transaction                vs  INSERTs of the same rows   (1.5x)
+// It prints each ratio, and the peak resident memory and SQLite heap during each long scan (the
+// driver reads ahead in small batches, so its peak stays within a few MB of the raw scan's).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "runtime/table/layout.h"
+#include "runtime/table/sql.h"
+#include "zov/driver.h"
+#include "zov/zov.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zovrt::table::KeyPlan;
+
+constexpr int kRecords = 100000;
+
+fs::path benchDir() {
+  static const fs::path dir = [] {
+    const char *env = std::getenv("ZOV_BENCH_TMP");
+    fs::path d = (env ? fs::path(env) : fs::temp_directory_path()) / ("zov-driver-bench-" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+void die(const char *what) {
+  std::fprintf(stderr, "driver_bench: %s: %d %s\n", what, ERRCODE(), ERROR_TEXT());
+  std::exit(1);
+}
+
+// ---- the fax table and its records ----
+
+const zov_field &field(const char *name) {
+  for (uint32_t i = 0; i < ZOV__FAX.type->count; ++i)
+    if (std::strcmp(ZOV__FAX.type->fields[i].name, name) == 0) return ZOV__FAX.type->fields[i];
+  std::fprintf(stderr, "driver_bench: no field %s\n", name);
+  std::exit(1);
+}
+void setNumber(const char *name, int32_t v) {
+  const zov_field &f = field(name);
+  for (uint16_t i = 0; i < f.width; ++i) ZOV__FAX.record[f.offset + i] = (uint32_t(v) >> (8 * i)) & 0xFF;
+}
+void setText(const char *name, const std::string &v) {
+  const zov_field &f = field(name);
+  std::memset(ZOV__FAX.record + f.offset, ' ', f.width);
+  std::memcpy(ZOV__FAX.record + f.offset, v.data(), std::min<size_t>(v.size(), f.width));
+}
+
+// Fills the fax record buffer and comment with record number i (ids in shuffled order).
+void makeFax(int i) {
+  static const char *names[] = {"Ann Lee", "Bo Chen", "Carla Diaz", "Dev Patel", "Eve Moss", "Finn Ode"};
+  CLEAR(ZOV__FAX.record, ZOV__FAX.type, 0);
+  uint32_t h = uint32_t(i) * 2654435761u;
+  setNumber("FAX:SYSID", i);
+  setNumber("FAX:REP_ID", h % 5000);
+  setNumber("FAX:STATUS", h % 7);
+  setNumber("FAX:SUBSTATUS", (h >> 3) % 3);
+  setNumber("FAX:PRIORITY", (h >> 5) % 4 == 0 ? 9 : 0);
+  setNumber("FAX:SENDDATE", 80000 + (h >> 7) % 400);
+  setNumber("FAX:SENDTIME", (h >> 11) % 8640000);
+  setNumber("FAX:CREATEDATE", 80000 + (h >> 13) % 400);
+  setNumber("FAX:CREATETIME", (h >> 2) % 8640000);
+  setNumber("FAX:INTERNALFAXID", i * 3);
+  setText("FAX:RECNAME", names[h % 6]);
+  setText("FAX:RECCOMPANY", "Company " + std::to_string(h % 977));
+  setText("FAX:RECFAX", "+1 555 " + std::to_string(1000000 + h % 9000000));
+  setText("FAX:FAXSUBJECT", "Monthly statement " + std::to_string(i));
+  setText("FAX:RECADDRESS", "12 Long Street, Springfield");
+  setText("FAX:WEIGHTFIELD", std::to_string(h % 100));
+  zov_memo *comment = ZOV__FAX.memos[0];
+  std::memset(comment->text, ' ', comment->size);
+  std::string c = "Please call back about statement " + std::to_string(i) + ".";
+  std::memcpy(comment->text, c.data(), c.size());
+}
+
+void setPath(const fs::path &file) {
+  std::string p = file.string();
+  if (p.size() >= ZOV__FAX.path_width) die("bench folder name too long");
+  std::memset(ZOV__FAX.path, ' ', ZOV__FAX.path_width);
+  std::memcpy(ZOV__FAX.path, p.data(), p.size());
+}
+
+// A fresh, empty fax table in `file`, created by the driver, closed.
+void freshFile(const fs::path &file) {
+  if (ZOV__FAX.state) FILE_CLOSE(&ZOV__FAX);
+  for (const char *sfx : {"", "-wal", "-shm"}) fs::remove(file.string() + sfx);
+  setPath(file);
+  FILE_CREATE(&ZOV__FAX);
+  if (ERRCODE()) die("FILE_CREATE");
+}
+
+void openFax(const fs::path &file) {
+  if (ZOV__FAX.state) FILE_CLOSE(&ZOV__FAX);
+  setPath(file);
+  FILE_SHARE(&ZOV__FAX, ZOV_SHARE_READ_WRITE_DENY_NONE);
+  if (ERRCODE()) die("FILE_SHARE");
+}
+
+// ---- the raw SQLite baseline ----
+
+struct Raw {
+  sqlite3 *db = nullptr;
+  std::vector<KeyPlan> keys;
+  zovrt::table::TableSql sql;
+  std::vector<std::string> images;
+  explicit Raw(const fs::path &file) {
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) die("raw open");
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, 10000);
+    for (uint8_t k = 0; k < ZOV__FAX.key_count; ++k) keys.push_back(zovrt::table::planKey(&ZOV__FAX, ZOV__FAX.keys[k], k));
+    sql = zovrt::table::buildSql(&ZOV__FAX, "ZOV__FAX", keys);
+    images.resize(keys.size());
+  }
+  ~Raw() { sqlite3_close(db); }
+  sqlite3_stmt *prepare(const std::string &s) {
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, s.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "driver_bench: %s: %s\n", s.c_str(), sqlite3_errmsg(db));
+      std::exit(1);
+    }
+    return st;
+  }
+};
+
+// Reads every column of the current row into a record area, as any reader of the table must.
+void readColumns(sqlite3_stmt *st, unsigned char *rec, std::string &memo) {
+  const zov_type *type = ZOV__FAX.type;
+  for (uint32_t i = 0; i < type->count; ++i) {
+    const zov_field &f = type->fields[i];
+    if (f.type == ZOV_STRING) {
+      const void *b = sqlite3_column_blob(st, int(i) + 1);
+      size_t n = std::min<size_t>(sqlite3_column_bytes(st, int(i) + 1), f.width);
+      std::memcpy(rec + f.offset, b, n);
+    } else {
+      int32_t v = sqlite3_column_int(st, int(i) + 1);
+      std::memcpy(rec + f.offset, &v, f.width);
+    }
+  }
+  const void *b = sqlite3_column_blob(st, int(type->count) + 1);
+  memo.assign(static_cast<const char *>(b ? b : ""), sqlite3_column_bytes(st, int(type->count) + 1));
+}
+
+// ---- memory ----
+
+long statusKb(const char *key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
+  return -1;
+}
+// Resets the peak resident size to the current one (Linux: clear_refs 5).
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+struct Memory {
+  long rss_before = 0, rss_peak = 0;
+  sqlite3_int64 heap_peak = 0;
+};
+std::map<std::string, Memory> memory;
+
+void startMemory() {
+  resetPeak();
+  sqlite3_memory_highwater(1);
+}
+void endMemory(const std::string &name, long before) {
+  Memory m;
+  m.rss_before = before;
+  m.rss_peak = statusKb("VmHWM:");
+  m.heap_peak = sqlite3_memory_highwater(0);
+  memory[name] = m;
+}
+
+// The shared data file of the scan and lookup benchmarks: 100,000 faxes added by the driver.
+const fs::path &sharedFile() {
+  static const fs::path file = [] {
+    fs::path f = benchDir() / "FAX.TPS";
+    freshFile(f);
+    openFax(f);
+    FILE_BEGIN(&ZOV__FAX);
+    for (int i = 1; i <= kRecords; ++i) {
+      makeFax(i);
+      FILE_ADD(&ZOV__FAX);
+      if (ERRCODE()) die("FILE_ADD");
+    }
+    FILE_COMMIT(&ZOV__FAX);
+    if (ERRCODE()) die("FILE_COMMIT");
+    FILE_CLOSE(&ZOV__FAX);
+    return f;
+  }();
+  return file;
+}
+
+zov_key *nextSendKey() { return ZOV__FAX.keys[2]; }
+
+// ---- (a) key-order scan ----
+
+void BM_Scan_Driver(benchmark::State &state) {
+  openFax(sharedFile());
+  long before = statusKb("VmRSS:");
+  startMemory();
+  int64_t n = 0;
+  for (auto _ : state) {
+    n = 0;
+    FILE_SETkk(nextSendKey(), nullptr);
+    for (;;) {
+      FILE_NEXT(&ZOV__FAX);
+      if (ERRCODE()) break;
+      ++n;
+    }
+    benchmark::DoNotOptimize(ZOV__FAX.record[0]);
+  }
+  endMemory("scan driver", before);
+  if (n != kRecords) die("scan read the wrong number of records");
+  state.counters["records"] = double(n);
+  FILE_CLOSE(&ZOV__FAX);
+}
+
+void BM_Scan_Raw(benchmark::State &state) {
+  Raw raw(sharedFile());
+  // The same index, every column, in one statement from the first record to the last.
+  const std::string &col = raw.keys[2].column;
+  std::string sql = raw.sql.scan[3][0][zovrt::table::kFrom];
+  sql = sql.substr(0, sql.find(" WHERE ")) + " ORDER BY \"" + col + "\", \"_recno\"";
+  sqlite3_stmt *st = raw.prepare(sql);
+  std::vector<unsigned char> rec(ZOV__FAX.record_size);
+  std::string memo;
+  long before = statusKb("VmRSS:");
+  startMemory();
+  int64_t n = 0;
+  for (auto _ : state) {
+    n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      readColumns(st, rec.data(), memo);
+      ++n;
+    }
+    sqlite3_reset(st);
+    benchmark::DoNotOptimize(rec[0]);
+  }
+  endMemory("scan raw", before);
+  if (n != kRecords) die("raw scan read the wrong number of records");
+  state.counters["records"] = double(n);
+  sqlite3_finalize(st);
+}
+
+// ---- (b) random lookups on the unique key ----
+
+std::vector<int32_t> lookupIds() {
+  std::vector<int32_t> ids(kRecords);
+  std::mt19937 rng(42);
+  std::uniform_int_distribution<int32_t> pick(1, kRecords);
+  for (auto &id : ids) id = pick(rng);
+  return ids;
+}
+
+void BM_Lookup_Driver(benchmark::State &state) {
+  openFax(sharedFile());
+  const std::vector<int32_t> ids = lookupIds();
+  zov_key *id_key = ZOV__FAX.keys[0];
+  for (auto _ : state) {
+    for (int32_t id : ids) {
+      setNumber("FAX:SYSID", id);
+      FILE_GETfk(&ZOV__FAX, id_key);
+      if (ERRCODE()) die("FILE_GETfk");
+    }
+  }
+  FILE_CLOSE(&ZOV__FAX);
+}
+
+void BM_Lookup_Raw(benchmark::State &state) {
+  Raw raw(sharedFile());
+  sqlite3_stmt *st = raw.prepare(raw.sql.get[0]);
+  const std::vector<int32_t> ids = lookupIds();
+  std::vector<unsigned char> rec(ZOV__FAX.record_size);
+  std::string memo;
+  unsigned char image[4];
+  for (auto _ : state) {
+    for (int32_t id : ids) {
+      setNumber("FAX:SYSID", id);
+      zovrt::table::buildKeyImage(raw.keys[0], ZOV__FAX.record, image);
+      sqlite3_bind_blob(st, 1, image, 4, SQLITE_STATIC);
+      if (sqlite3_step(st) != SQLITE_ROW) die("raw lookup");
+      readColumns(st, rec.data(), memo);
+      sqlite3_reset(st);
+    }
+  }
+  sqlite3_finalize(st);
+}
+
+// ---- (c) adds in one transaction ----
+
+void BM_Add_Driver(benchmark::State &state) {
+  fs::path f = benchDir() / "ADD_DRIVER.TPS";
+  for (auto _ : state) {
+    state.PauseTiming();
+    freshFile(f);
+    openFax(f);
+    state.ResumeTiming();
+    FILE_BEGIN(&ZOV__FAX);
+    for (int i = 1; i <= kRecords; ++i) {
+      makeFax(i);
+      FILE_ADD(&ZOV__FAX);
+    }
+    FILE_COMMIT(&ZOV__FAX);
+    if (ERRCODE()) die("FILE_COMMIT");
+  }
+  if (FILE_RECORDS(&ZOV__FAX) != kRecords) die("adds stored the wrong number of records");
+  FILE_CLOSE(&ZOV__FAX);
+}
+
+void BM_Add_Raw(benchmark::State &state) {
+  fs::path f = benchDir() / "ADD_RAW.TPS";
+  for (auto _ : state) {
+    state.PauseTiming();
+    freshFile(f);
+    auto raw = std::make_unique<Raw>(f);
+    sqlite3_stmt *st = raw->prepare(raw->sql.insert);
+    state.ResumeTiming();
+    sqlite3_exec(raw->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    const zov_type *type = ZOV__FAX.type;
+    const zov_memo *comment = ZOV__FAX.memos[0];
+    for (int i = 1; i <= kRecords; ++i) {
+      makeFax(i);
+      const unsigned char *rec = ZOV__FAX.record;
+      int col = 1;
+      for (uint32_t c = 0; c < type->count; ++c, ++col) {
+        const zov_field &fl = type->fields[c];
+        if (fl.type == ZOV_STRING) {
+          sqlite3_bind_blob(st, col, rec + fl.offset, fl.width, SQLITE_STATIC);
+        } else {
+          int32_t v = 0;
+          std::memcpy(&v, rec + fl.offset, fl.width);
+          if (fl.type == ZOV_SHORT) v = int16_t(v);
+          sqlite3_bind_int(st, col, v);
+        }
+      }
+      size_t n = comment->size;
+      while (n > 0 && comment->text[n - 1] == ' ') --n;
+      sqlite3_bind_blob(st, col++, comment->text, int(n), SQLITE_STATIC);
+      for (size_t k = 0; k < raw->keys.size(); ++k, ++col) {
+        raw->images[k].resize(raw->keys[k].size);
+        zovrt::table::buildKeyImage(raw->keys[k], rec, reinterpret_cast<unsigned char *>(raw->images[k].data()));
+        sqlite3_bind_blob(st, col, raw->images[k].data(), int(raw->images[k].size()), SQLITE_STATIC);
+      }
+      if (sqlite3_step(st) != SQLITE_DONE) die("raw insert");
+      sqlite3_reset(st);
+    }
+    if (sqlite3_exec(raw->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) die("raw commit");
+    state.PauseTiming();
+    sqlite3_finalize(st);
+    raw.reset();
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_Scan_Driver)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Scan_Raw)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Lookup_Driver)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Lookup_Raw)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Add_Driver)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Add_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Keeps each benchmark's time per iteration for the ratios printed at the end.
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> times;
+  void ReportRuns(const std::vector<Run> &runs) override {
+    for (const Run &r : runs) times[r.run_name.function_name] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  sharedFile();  // made before any timing
+  Collector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+  struct Pair {
+    const char *what, *driver, *raw;
+    double target;
+  };
+  const Pair pairs[] = {
+      {"key-order scan", "BM_Scan_Driver", "BM_Scan_Raw", 1.3},
+      {"random lookups", "BM_Lookup_Driver", "BM_Lookup_Raw", 1.5},
+      {"adds in one transaction", "BM_Add_Driver", "BM_Add_Raw", 1.5},
+  };
+  std::printf("\n%-26s %12s %12s %8s %8s\n", "driver vs raw SQLite", "driver", "raw", "ratio", "target");
+  for (const Pair &p : pairs) {
+    auto d = collector.times.find(p.driver), r = collector.times.find(p.raw);
+    if (d == collector.times.end() || r == collector.times.end()) continue;
+    std::printf("%-26s %10.1fms %10.1fms %8.2f %7.1fx\n", p.what, d->second, r->second, d->second / r->second, p.target);
+  }
+  for (const auto &[name, m] : memory)
+    std::printf("%-14s resident before %ld kB, peak %ld kB (+%ld kB); SQLite heap peak %lld kB\n", name.c_str(),
+                m.rss_before, m.rss_peak, m.rss_peak - m.rss_before, static_cast<long long>(m.heap_peak / 1024));
+  if (ZOV__FAX.state) FILE_CLOSE(&ZOV__FAX);
+  std::error_code ec;
+  fs::remove_all(benchDir(), ec);
+  return 0;
+}
