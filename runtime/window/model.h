@@ -116,7 +116,7 @@ struct WindowDef {
 };
 
 // A checked window resource: the windows of one module by name.
-struct Resource {
+struct ZOVRT_API Resource {
   std::vector<WindowDef> windows;
   const WindowDef *find(const std::string &name) const;
 };
@@ -150,7 +150,7 @@ struct Event {
 };
 
 // A control's live state. Fields are read by backends; only the runtime writes them.
-struct Control {
+struct ZOVRT_API Control {
   ControlDef def;                // the definition (copied; def.text etc. stay as defined)
   size_t index = 0;              // position in Window::controls (definition order)
 

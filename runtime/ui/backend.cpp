@@ -1,0 +1,77 @@
+// Choosing a window's backend, and the null backend for a process that can show no window.
+#include "runtime/ui/backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "runtime/ui/automation/automation.h"
+#include "runtime/window/internal.h"
+
+namespace zovrt {
+namespace {
+
+// No display and no driver: the window cannot be shown, so it is closed as by the system's close
+// command, and one line on stderr says why.
+class NullBackend final : public Backend {
+ public:
+  const char *name() const override { return "none"; }
+  void show(Window &) override {}
+  void hide(Window &) override {}
+  bool wait(Window &w) override {
+    std::fprintf(stderr,
+                 "zov: window \"%s\" cannot be shown (no DISPLAY and no automation driver); it is closed as by the close command\n",
+                 w.name().c_str());
+    return false;
+  }
+};
+
+struct Backends {
+  std::unique_ptr<Backend> override_backend;
+  std::vector<std::unique_ptr<Backend>> retired;  // replaced overrides: windows may still use them
+  std::unique_ptr<Backend> fltk;
+  bool fltk_tried = false;
+  NullBackend none;
+};
+
+Backends &backends() {
+  static Backends *b = new Backends;  // windows may be released late in the process
+  return *b;
+}
+
+bool displayAvailable() {
+  const char *d = std::getenv("DISPLAY");
+  return d != nullptr && *d != '\0';
+}
+
+}  // namespace
+
+void overrideBackend(std::unique_ptr<Backend> backend) {
+  Backends &b = backends();
+  if (b.override_backend) b.retired.push_back(std::move(b.override_backend));
+  b.override_backend = std::move(backend);
+}
+
+Backend &activeBackend() {
+  Backends &b = backends();
+  if (b.override_backend) return *b.override_backend;
+  if (automationInstalled()) return automationBackend();
+  if (displayAvailable()) {
+    if (!b.fltk_tried && makeFltkBackend != nullptr) {
+      b.fltk_tried = true;
+      b.fltk = makeFltkBackend();
+    }
+    if (b.fltk) return *b.fltk;
+  }
+  return b.none;
+}
+
+Backend &chooseBackend() { return activeBackend(); }
+
+void forEachBackend(void (*fn)(Backend &, int), int arg) {
+  Backends &b = backends();
+  if (b.override_backend) fn(*b.override_backend, arg);
+  if (b.fltk) fn(*b.fltk, arg);
+}
+
+}  // namespace zovrt

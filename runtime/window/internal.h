@@ -1,0 +1,63 @@
+// What the parts of the window runtime share among themselves (events and bindings, the runtime's
+// own windows, the message box's text splitter). Not used outside runtime/.
+#ifndef ZOV_RUNTIME_WINDOW_INTERNAL_H
+#define ZOV_RUNTIME_WINDOW_INTERNAL_H
+
+#include <string>
+#include <vector>
+
+#include "runtime/window/model.h"
+
+namespace zovrt {
+
+// The name under which the runtime keeps its own windows ("MESSAGE", "PRINTERDIALOG").
+inline constexpr const char *kRuntimeModule = "$runtime";
+
+// The runtime's own window resource (checked once; null with *error set when damaged) and icons,
+// embedded at build time from runtime/window/message.json, runtime/printer/printerdialog.json and
+// runtime/window/icons/.
+ZOVRT_API std::shared_ptr<const Resource> ownResource(std::string *error);
+void ownIcons(const ModuleIcon **icons, size_t *count);
+
+// Prepares one of the runtime's own windows, as pwopen does for a module's.
+Window *prepareOwnWindow(const char *name, std::initializer_list<Bind> binds);
+
+// Tells the window's backend that c (nullptr: the window or several controls) changed, bumping
+// its revision.
+void changed(Window &w, Control *c);
+
+// Queues an event for the window (input functions and POST).
+void queueEvent(Window &w, int event, int feq);
+
+// Bound values. valueText: the bound field as text (up to its first NUL, trailing blanks removed)
+// for ENTRY/TEXT, "1"/"0" for CHECK; "" when unbound. display: the control shows its bound value.
+// store: the control's contents are written to its bound value.
+std::string valueText(const Control &c);
+void displayControl(Window &w, Control &c);
+void storeControl(Window &w, Control &c);
+// How many characters an ENTRY or TEXT holds: its field's width, an ENTRY also its picture's.
+size_t contentLimit(const Control &c);
+
+// Releases a prepared window when the runtime's own dialog leaves, whatever way it leaves.
+class PreparedWindow {
+ public:
+  explicit PreparedWindow(Window *w) : w_(w) {}
+  ~PreparedWindow() { freewindow(w_); }
+  PreparedWindow(const PreparedWindow &) = delete;
+  PreparedWindow &operator=(const PreparedWindow &) = delete;
+  Window *get() const { return w_; }
+
+ private:
+  Window *w_;
+};
+
+// Splits a message box text into its lines: every "|" starts a new line.
+ZOVRT_API std::vector<std::string> splitMessageText(const std::string &text);
+
+// The backends' side of the runtime: choose one for a window that opens; the null backend.
+Backend &chooseBackend();
+void forEachBackend(void (*fn)(Backend &, int), int arg);
+
+}  // namespace zovrt
+
+#endif

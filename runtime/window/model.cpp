@@ -1,0 +1,173 @@
+// The window model's lookups: controls by field equate and use name, what a person sees of a
+// control (visibility and enabled state through its parents), a list's rows through its format,
+// and the icon-group rule for pictures.
+#include "runtime/window/model.h"
+
+#include <cctype>
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/ui/backend.h"
+
+namespace zovrt {
+namespace {
+
+int32_t readInt(const unsigned char *p, int width) {
+  uint32_t v = 0;
+  for (int i = 0; i < width; ++i) v |= uint32_t(p[i]) << (8 * i);
+  if (width == 2) return static_cast<int16_t>(v);
+  return static_cast<int32_t>(v);
+}
+
+// A field through a column picture: "@s100" keeps up to 100 characters of a text; a numeric
+// picture ("@n5") or none shows a number in decimal. Trailing blanks are removed.
+std::string showField(const std::string &entry, const zov_field &f, const std::string &picture) {
+  if (f.offset > entry.size()) return {};
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(entry.data()) + f.offset;
+  size_t avail = entry.size() - f.offset;
+  std::string out;
+  if (f.type == ZOV_SHORT || f.type == ZOV_LONG) {
+    int width = f.type == ZOV_SHORT ? 2 : 4;
+    if (avail < size_t(width)) return {};
+    out = std::to_string(readInt(p, width));
+  } else {
+    size_t n = std::min<size_t>(f.width, avail);
+    out.assign(reinterpret_cast<const char *>(p), n);
+    size_t nul = out.find('\0');
+    if (nul != std::string::npos) out.resize(nul);
+  }
+  if (picture.size() > 2 && (picture[1] == 's' || picture[1] == 'S')) {
+    size_t limit = std::strtoul(picture.c_str() + 2, nullptr, 10);
+    if (limit > 0 && out.size() > limit) out.resize(limit);
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+}  // namespace
+
+Backend::~Backend() = default;
+
+bool Control::takesFocus() const {
+  switch (def.type) {
+    case ControlType::Entry:
+    case ControlType::Text:
+    case ControlType::List:
+    case ControlType::Button:
+    case ControlType::Check:
+    case ControlType::Radio:
+    case ControlType::Option:
+      return true;
+    default:
+      return false;
+  }
+}
+
+Window::Window(std::shared_ptr<const Resource> resource, const WindowDef &def, const ModuleIcon *icons,
+               size_t icon_count)
+    : resource_(std::move(resource)), def_(&def), icons_(icons), icon_count_(icon_count) {
+  title = def.title;
+  x = def.x;
+  y = def.y;
+  w = def.w;
+  h = def.h;
+  controls.reserve(def.controls.size());
+  for (size_t i = 0; i < def.controls.size(); ++i) {
+    Control c;
+    c.def = def.controls[i];
+    c.index = i;
+    c.x = c.def.x;
+    c.y = c.def.y;
+    c.w = c.def.w;
+    c.h = c.def.h;
+    c.text = c.def.text;
+    c.hidden = c.def.hidden;
+    c.disabled = c.def.disabled;
+    controls.push_back(std::move(c));
+  }
+}
+
+Window::~Window() = default;
+
+Control *Window::byFeq(int feq) {
+  if (feq <= 0) return nullptr;
+  for (Control &c : controls)
+    if (c.def.feq == feq) return &c;
+  return nullptr;
+}
+const Control *Window::byFeq(int feq) const { return const_cast<Window *>(this)->byFeq(feq); }
+
+Control *Window::byUse(const char *use) {
+  if (use == nullptr || *use == '\0') return nullptr;
+  for (Control &c : controls)
+    if (c.def.use == use) return &c;
+  // Use names are written in capitals; a person typing them may not.
+  for (Control &c : controls)
+    if (strcasecmp(c.def.use.c_str(), use) == 0) return &c;
+  return nullptr;
+}
+const Control *Window::byUse(const char *use) const { return const_cast<Window *>(this)->byUse(use); }
+
+bool Window::visible(const Control &c) const {
+  const Control *p = &c;
+  for (int depth = 0; p && depth < 16; ++depth) {  // the loader forbids cycles; the bound is a guard
+    if (p->hidden) return false;
+    p = p->def.parent ? byFeq(p->def.parent) : nullptr;
+  }
+  return true;
+}
+
+bool Window::enabled(const Control &c) const {
+  const Control *p = &c;
+  for (int depth = 0; p && depth < 16; ++depth) {
+    if (p->disabled) return false;
+    p = p->def.parent ? byFeq(p->def.parent) : nullptr;
+  }
+  return true;
+}
+
+size_t Window::rows(const Control &c) const {
+  if (c.def.type != ControlType::List || c.bind.queue == nullptr) return 0;
+  return c.bind.queue->size();
+}
+
+std::string Window::rowText(const Control &c, size_t row) const {
+  if (row == 0 || row > rows(c)) return {};
+  const Queue &q = *c.bind.queue;
+  const std::string &entry = q.entry(row);
+  const zov_type *layout = q.layout();
+  if (layout == nullptr || layout->count == 0 || layout->fields == nullptr) return {};
+  std::vector<ListColumn> cols;
+  parseListFormat(c.def.format, &cols);
+  if (cols.empty()) cols.push_back(ListColumn{});
+  std::string out;
+  for (size_t k = 0; k < cols.size() && k < layout->count; ++k) {
+    if (k) out += '\t';
+    out += showField(entry, layout->fields[k], cols[k].picture);
+  }
+  return out;
+}
+
+std::vector<const Control *> Window::radios(const Control &option) const {
+  std::vector<const Control *> out;
+  if (option.def.type != ControlType::Option || option.def.feq == 0) return out;
+  for (const Control &c : controls)
+    if (c.def.type == ControlType::Radio && c.def.parent == option.def.feq) out.push_back(&c);
+  return out;
+}
+
+const ModuleIcon *Window::icon(const std::string &picture) const {
+  std::string group;
+  size_t start = !picture.empty() && picture[0] == '~' ? 1 : 0;
+  for (size_t i = start; i < picture.size(); ++i) {
+    char ch = picture[i];
+    group += ch == '.' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  }
+  for (size_t i = 0; i < icon_count_; ++i)
+    if (icons_[i].group && strcasecmp(icons_[i].group, group.c_str()) == 0) return &icons_[i];
+  return nullptr;
+}
+
+}  // namespace zovrt

@@ -1,0 +1,148 @@
+// The window resource loader: the product's six windows load, and each kind of damage is rejected
+// with a sentence that names what is wrong.
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "runtime/window/internal.h"
+#include "runtime/window/model.h"
+#include "runtime/window/testing.h"
+
+namespace zovrt {
+namespace {
+
+std::shared_ptr<const Resource> load(const std::string &json, std::string *error) {
+  return validateWindowResource(json.data(), json.size(), error);
+}
+
+TEST(WindowResource, TheProductsSixWindowsLoad) {
+  std::ifstream in(ZOV_SOURCE_DIR "/resources/windows.json");
+  ASSERT_TRUE(in) << "resources/windows.json not found";
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string error;
+  auto res = load(ss.str(), &error);
+  ASSERT_TRUE(res) << error;
+  for (const char *name : {"P2$DLG1", "P4$DLG2", "P7$CVRSELEWINDOW", "P12$FAXFORM", "P15$PURGEWARNING", "P16$PURGECALLED"})
+    EXPECT_NE(res->find(name), nullptr) << name;
+  const WindowDef *fax = res->find("P12$FAXFORM");
+  ASSERT_NE(fax, nullptr);
+  EXPECT_EQ(fax->controls.size(), 20u);
+  const ControlDef &sendnow = fax->controls[17];
+  EXPECT_EQ(sendnow.use, "?SENDNOW");
+  EXPECT_EQ(sendnow.font.weight, 700);
+  ASSERT_TRUE(sendnow.font.color.has_value());
+  EXPECT_EQ(*sendnow.font.color, (Rgb{128, 0, 0}));
+  EXPECT_EQ(sendnow.w_kind, SizeKind::Natural);
+  const ControlDef &to = fax->controls[4];
+  EXPECT_EQ(to.font.face, "MS Sans Serif");  // taken from the window's font
+  EXPECT_EQ(to.font.weight, 700);
+  EXPECT_FALSE(fax->x.has_value());
+}
+
+TEST(WindowResource, TheRuntimesOwnWindowsLoad) {
+  std::string error;
+  auto res = ownResource(&error);
+  ASSERT_TRUE(res) << error;
+  ASSERT_NE(res->find("MESSAGE"), nullptr);
+  const WindowDef *pd = res->find("PRINTERDIALOG");
+  ASSERT_NE(pd, nullptr);
+  for (const char *use : {"?PRINTERLIST", "?COPIES", "?PRINTTOFILE", "?FILENAME", "?OK", "?CANCEL"}) {
+    bool found = false;
+    for (const ControlDef &c : pd->controls) found |= c.use == use;
+    EXPECT_TRUE(found) << use;
+  }
+}
+
+TEST(WindowResource, AGroupWithoutPositionSpansItsMembers) {
+  std::string error;
+  auto res = load(zovrt::testing::kTestResource, &error);
+  ASSERT_TRUE(res) << error;
+  const ControlDef &g = res->find("T$ALL")->controls[9];
+  EXPECT_EQ(g.use, "?GRP");
+  EXPECT_FALSE(g.has_at);
+  EXPECT_EQ(g.x, 110);
+  EXPECT_EQ(g.y, 90);
+  EXPECT_EQ(g.w, 40);
+  EXPECT_EQ(g.h, 14);
+}
+
+TEST(WindowResource, DamagedResourcesAreRejectedWithAReason) {
+  auto win = [](const std::string &controls, const std::string &extra = "") {
+    return R"({"windows": [{"name": "W", "at": [0, 0, 100, 100])" + extra + R"(, "controls": [)" + controls + "]}]}";
+  };
+  const std::string ok = R"({"feq": 1, "type": "BUTTON", "use": "?B", "at": [1, 1, 10, 10]})";
+  struct Case {
+    std::string json;
+    std::string reason;  // a part of the sentence
+  } cases[] = {
+      {"", "empty"},
+      {"{", "not valid JSON"},
+      {"[1, 2]", "no \"windows\" list"},
+      {R"({"windows": {}})", "no \"windows\" list"},
+      {R"({"windows": [17]})", "is not an object"},
+      {R"({"windows": [{"controls": [)" + ok + "]}]}", "has no name"},
+      {R"({"windows": [{"name": "W", "controls": []}]})", "has no controls"},
+      {R"({"windows": [{"name": "W", "controls": [)" + ok + R"(]}, {"name": "W", "controls": [)" + ok + "]}]}",
+       "defined twice"},
+      {win(R"({"type": "KNOB", "at": [1, 1, 1, 1]})"), "unknown type \"KNOB\""},
+      {win(R"({"type": "BUTTON"})"), "has no position"},
+      {win(R"({"type": "BUTTON", "at": [1, 1, 1]})"), "needs x, y, w and h"},
+      {win(R"({"type": "BUTTON", "at": [1, 1, "wide", 1]})"), "the width must be"},
+      {win(R"({"type": "BUTTON", "at": [1, 1, "icon", 1]})"), "only an IMAGE"},
+      {win(R"({"type": "BUTTON", "at": [1, 1, -5, 1]})"), "out of range"},
+      {win(R"({"type": "BUTTON", "at": [1e9, 1, 5, 1]})"), "whole number"},
+      {win(ok + "," + ok), "used twice"},
+      {win(R"({"feq": 2, "type": "RADIO", "use": "?R", "at": [1, 1, 1, 1]})"), "needs its OPTION"},
+      {win(R"({"feq": 2, "type": "RADIO", "use": "?R", "at": [1, 1, 1, 1], "parent": 9})"), "not in the window"},
+      {win(ok + R"(, {"feq": 2, "type": "RADIO", "use": "?R", "at": [1, 1, 1, 1], "parent": 1})"), "must be an OPTION"},
+      {win(R"({"feq": 1, "type": "LIST", "use": "?L", "at": [1, 1, 1, 1], "format": "abc"})"), "cannot be read"},
+      {win(R"({"feq": 1, "type": "ENTRY", "use": "?E", "at": [1, 1, 1, 1], "default": true})"), "only a BUTTON"},
+      {win(R"({"feq": 1, "type": "BUTTON", "use": "?A", "at": [1,1,1,1], "default": true},
+               {"feq": 2, "type": "BUTTON", "use": "?B", "at": [1,1,1,1], "default": true})"),
+       "more than one default"},
+      {win(R"({"feq": 1, "type": "BUTTON", "use": "B", "at": [1, 1, 1, 1]})"), "begins with \"?\""},
+      {win(R"({"feq": 1, "type": "IMAGE", "use": "?I", "at": [1, 1, 1, 1]})"), "picture name"},
+      {win(R"({"feq": 1, "type": "BUTTON", "use": "?B", "at": [1, 1, 1, 1], "font": {"color": [1, 2]}})"), "[r, g, b]"},
+      {win(R"({"feq": 1, "type": "BUTTON", "use": "?B", "at": [1, 1, 1, 1], "hidden": "yes"})"), "true or false"},
+      {win(ok, R"(, "title": 5)"), "must be a text"},
+  };
+  for (const Case &c : cases) {
+    std::string error;
+    EXPECT_EQ(load(c.json, &error), nullptr) << c.json;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.json << "\n  gave: " << error;
+  }
+}
+
+TEST(ListFormat, ColumnsAreRead) {
+  std::vector<ListColumn> cols;
+  ASSERT_TRUE(parseListFormat("161L(1)@s100@", &cols));
+  ASSERT_EQ(cols.size(), 1u);
+  EXPECT_EQ(cols[0].width, 161);
+  EXPECT_EQ(cols[0].align, 'L');
+  EXPECT_EQ(cols[0].indent, 1);
+  EXPECT_EQ(cols[0].picture, "@s100");
+  ASSERT_TRUE(parseListFormat("124L(2)|M@S30@20R@n5@", &cols));
+  ASSERT_EQ(cols.size(), 2u);
+  EXPECT_TRUE(cols[0].right_border);
+  EXPECT_TRUE(cols[0].resizable);
+  EXPECT_EQ(cols[0].picture, "@S30");
+  EXPECT_EQ(cols[1].align, 'R');
+  EXPECT_EQ(cols[1].picture, "@n5");
+  for (const char *bad : {"", "L@s1@", "12", "12X@s1@", "12L(3@s1@", "12L@s1", "12L|Q@s1@", "99999999L@s1@"})
+    EXPECT_FALSE(parseListFormat(bad, &cols)) << bad;
+}
+
+TEST(MessageText, EachBarStartsALine) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(splitMessageText(""), V{""});
+  EXPECT_EQ(splitMessageText("plain"), V{"plain"});
+  EXPECT_EQ(splitMessageText("a|b"), (V{"a", "b"}));
+  EXPECT_EQ(splitMessageText("|Record not found.||Selection list will rebuild.|Please select another cover sheet.|"),
+            (V{"", "Record not found.", "", "Selection list will rebuild.", "Please select another cover sheet.", ""}));
+}
+
+}  // namespace
+}  // namespace zovrt
