@@ -82,6 +82,16 @@ TEST(ModuleStartUp, ThreadsChangeNothing) {
   EXPECT_EQ(snapshot(), before);
 }
 
+// Attach handed the runtime the module descriptor with the window resource: the windows are
+// found by the module name.
+TEST(ModuleStartUp, RuntimeHasTheModulesWindows) {
+  for (const char *name : {"P15$PURGEWARNING", "P16$PURGECALLED"}) {
+    zovrt::Window *w = zovrt::pwopen(zovrt::kModule, name, {});
+    EXPECT_NE(w, nullptr) << name << ": " << ERROR_TEXT();
+    zovrt::freewindow(w);
+  }
+}
+
 // A 150-character text keeps 140 characters in SYS_Path and all 150 in the other table paths.
 TEST(ModuleStartUp, PathWidthsHoldOnAssignment) {
   std::string text;
