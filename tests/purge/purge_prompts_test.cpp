@@ -274,4 +274,85 @@ TEST_F(PurgeWarning, UnknownControlIsRefused) {
   EXPECT_EQ(zov_cursor(), 0);
 }
 
+// Both windows as the waiting user sees them: title, size, and every control with its field
+// equate, position, size and text, in dialog units.
+struct ControlWant {
+  const char *use;
+  int feq, x, y, w, h;
+  const char *text;  // nullptr: the control has no text
+};
+
+struct Snapshot {
+  explicit Snapshot(std::vector<ControlWant> controls) : want(std::move(controls)) {}
+  std::string window, title;
+  int w = -1, h = -1;
+  std::vector<ControlWant> want;
+  std::vector<std::string> problems;
+
+  static void drive(zov_ui *ui, void *ctx) {
+    auto *s = static_cast<Snapshot *>(ctx);
+    if (!s->window.empty()) return;  // seen once: close it
+    s->window = zov_ui_window(ui) ? zov_ui_window(ui) : "";
+    const char *title = zov_ui_str(ui, nullptr, "text");
+    s->title = title ? title : "";
+    s->w = zov_ui_int(ui, nullptr, "w");
+    s->h = zov_ui_int(ui, nullptr, "h");
+    for (const ControlWant &c : s->want) {
+      const int got[] = {zov_ui_int(ui, c.use, "feq"), zov_ui_int(ui, c.use, "x"), zov_ui_int(ui, c.use, "y"),
+                         zov_ui_int(ui, c.use, "w"), zov_ui_int(ui, c.use, "h")};
+      const int wanted[] = {c.feq, c.x, c.y, c.w, c.h};
+      const char *names[] = {"feq", "x", "y", "w", "h"};
+      for (int i = 0; i < 5; ++i)
+        if (got[i] != wanted[i])
+          s->problems.push_back(std::string(c.use) + " " + names[i] + " " + std::to_string(got[i]) + ", not " +
+                                std::to_string(wanted[i]));
+      if (c.text != nullptr) {
+        const char *text = zov_ui_str(ui, c.use, "text");
+        if (text == nullptr || std::string(text) != c.text)
+          s->problems.push_back(std::string(c.use) + " text '" + (text ? text : "(none)") + "'");
+      }
+      if (zov_ui_int(ui, c.use, "visible") != 1 || zov_ui_int(ui, c.use, "enabled") != 1)
+        s->problems.push_back(std::string(c.use) + " not visible and enabled");
+    }
+  }
+};
+
+TEST_F(SystemFile, MessageWindowAsDefined) {
+  addRecord(86, "station 1");
+  Snapshot s({
+      {"?BOX2", 1, 6, 5, 248, 42, nullptr},
+      {"?PROMPT1", 2, 8, 13, 244, 28,
+       "System indicates that Purge ALL is in progress.\r\n\r\nThis process must be completed or run again before "
+       "creating new fax jobs."},
+      {"?OKBUTTON", 3, 105, 59, 50, 15, "OK"},
+  });
+  zov_ui_drive(&Snapshot::drive, &s);
+  EXPECT_EQ(CHECKPURGEALL(), 1);
+  zov_ui_drive(nullptr, nullptr);
+  EXPECT_EQ(s.window, "P16$PURGECALLED");
+  EXPECT_EQ(s.title, " Purge All Message ");
+  EXPECT_EQ(s.w, 260);
+  EXPECT_EQ(s.h, 83);
+  EXPECT_TRUE(s.problems.empty()) << ::testing::PrintToString(s.problems);
+}
+
+TEST_F(PurgeWarning, WarningWindowAsDefined) {
+  Snapshot s({
+      {"?BOX1", 1, 5, 4, 250, 62, nullptr},
+      {"?PROMPT1", 2, 7, 17, 245, 10, "System indicates that one or more fax servers are currently processing faxes."},
+      {"?PROMPT2", 3, 57, 36, 145, 22, "Do you wish to interrupt these faxes and continue with purge request?"},
+      {"?NOBUTTON", 4, 138, 78, 40, 14, "No"},
+      {"?YESBUTTON", 5, 82, 78, 40, 14, "Yes"},
+  });
+  zov_ui_drive(&Snapshot::drive, &s);
+  EXPECT_EQ(PURGEALLWARNING(), 0);
+  zov_ui_drive(nullptr, nullptr);
+  EXPECT_EQ(s.window, "P15$PURGEWARNING");
+  EXPECT_EQ(s.title, " Purge All Warning ");
+  EXPECT_EQ(s.w, 260);
+  EXPECT_EQ(s.h, 102);
+  EXPECT_TRUE(s.problems.empty()) << ::testing::PrintToString(s.problems);
+  EXPECT_EQ(zov_cursor(), 0);
+}
+
 }  // namespace
