@@ -51,24 +51,54 @@ enum zov_error {
 /* Access mode of FILE_SHARE used by the system: read and write, nothing denied to others. */
 enum { ZOV_SHARE_READ_WRITE_DENY_NONE = 0x42 };
 
-ZOV_API void FILE_CREATE(zov_table *t);              /* create the table (and its data file) from its declaration */
-ZOV_API void FILE_SHARE(zov_table *t, int mode);     /* open for shared use; 52 when already open */
-ZOV_API void FILE_SETf(zov_table *t);                /* next reads in record order from the start */
-ZOV_API void FILE_SETkk(zov_key *order, zov_key *start); /* next reads in key order from the buffer's key value */
+/* Creates the table (and its data file, in an existing folder) from its declaration; the table is
+ * left closed. An existing table is kept as it is (ZOV_EEXIST); a file that is not a data file of
+ * this system is refused (ZOV_ENOTDATA) and left untouched. */
+ZOV_API void FILE_CREATE(zov_table *t);
+/* Opens the table for shared use: mode 42h read and write, 40h read only, nothing denied to other
+ * processes. 52 (ZOV_EALREADY) when already open. A missing folder or data file gives 2 and
+ * creates nothing; a table created from another layout than the declaration gives ZOV_ELAYOUT. */
+ZOV_API void FILE_SHARE(zov_table *t, int mode);
+/* Next reads go in record order (the order of additions) from the start; FILE_PREVIOUS from the end. */
+ZOV_API void FILE_SETf(zov_table *t);
+/* Next reads go in the order of key `order`. With `start` (the same key), FILE_NEXT begins at the
+ * first record whose key value is not below the value in the record buffer and FILE_PREVIOUS at
+ * the last one not above it; with start NULL they begin at the first / last record. Records with
+ * equal values of a key that allows duplicates come in the order they were added. */
+ZOV_API void FILE_SETkk(zov_key *order, zov_key *start);
+/* The next (previous) record in the current order into the record buffer and memos; ZOV_ENOREC
+ * past the end, and the buffer is left as it was. The direction may change at any record. */
 ZOV_API void FILE_NEXT(zov_table *t);
 ZOV_API void FILE_PREVIOUS(zov_table *t);
-ZOV_API void FILE_GETfk(zov_table *t, zov_key *key); /* fetch the record whose key equals the buffer's */
-ZOV_API void FILE_PUTf(zov_table *t);                /* write back the record last read or fetched */
+/* Fetches the (first) record whose value of `key` equals the one in the record buffer;
+ * ZOV_ENOTFOUND when there is none. */
+ZOV_API void FILE_GETfk(zov_table *t, zov_key *key);
+/* Writes the record buffer and memos back over the record last read or fetched (ZOV_ENOCURRENT when
+ * there is none). A duplicate unique key value stores nothing (ZOV_EDUPKEY). */
+ZOV_API void FILE_PUTf(zov_table *t);
+/* Adds the record buffer and memos as a new record, which becomes the current one. */
 ZOV_API void FILE_ADD(zov_table *t);
 ZOV_API void FILE_DELETE(zov_table *t);              /* delete the record last read or fetched */
+/* Closes the table. Closing the last open table of a data file rolls back a transaction left
+ * active on it (ZOV_ETRANS says so; the table is closed all the same). */
 ZOV_API void FILE_CLOSE(zov_table *t);
-ZOV_API int64_t FILE_RECORDS(zov_table *t);
-ZOV_API void FILE_BEGIN(zov_table *t);               /* a transaction on the table's data file */
+ZOV_API int64_t FILE_RECORDS(zov_table *t);          /* number of records; -1 on error */
+/* A transaction on the table's data file (every open table of that file in this process takes
+ * part). FILE_BEGIN takes the file's write lock at once, waiting up to 10 seconds for other
+ * processes (ZOV_EBUSY after that), so a fetch and its write-back between FILE_BEGIN and
+ * FILE_COMMIT are atomic across processes. Outside a transaction each write is its own. A commit
+ * that fails is rolled back. */
+ZOV_API void FILE_BEGIN(zov_table *t);
 ZOV_API void FILE_COMMIT(zov_table *t);
 ZOV_API void FILE_ROLLBACK(zov_table *t);
 ZOV_API int ERRCODE(void);                           /* outcome of the last operation, 0 = success */
 ZOV_API const char *ERROR_TEXT(void);                /* a sentence a person can act on */
 ZOV_API void CLEAR(void *area, const zov_type *type, int); /* numbers 0, text blank */
+
+/* Memos: a memo with a size is fixed-width text, blank-padded, stored without its trailing blanks.
+ * A memo of size 0 is NUL-terminated text of any length: each read gives it a new text allocated
+ * with malloc, the driver frees the texts it allocated when it replaces them and when the table
+ * is closed (text is then NULL). A caller may point text at its own NUL-terminated text to write. */
 
 #ifdef __cplusplus
 }

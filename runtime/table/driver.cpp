@@ -757,6 +757,28 @@ Failure createTable(zov_table *t) {
   return ok();
 }
 
+// FILE_COMMIT (commit) or FILE_ROLLBACK: ends the transaction of the table's data file. A commit
+// that fails is rolled back, so no transaction is ever left half-open.
+Failure endTransaction(TableState &s, bool commit) {
+  Connection &c = *s.conn;
+  if (!c.in_transaction)
+    return fail(ZOV_ETRANS, "No transaction is active on data file " + s.name.file + "; FILE_BEGIN starts one.");
+  c.in_transaction = false;
+  c.generation++;
+  sqlite3 *db = c.db.get();
+  if (sqlite3_get_autocommit(db)) {  // SQLite already rolled it back after a storage error
+    if (!commit) return ok();
+    return fail(ZOV_ETRANS, "The transaction on data file " + s.name.file +
+                                " was rolled back by an earlier storage error; nothing of it was stored.");
+  }
+  int rc = stepDone(commit ? c.commit.get() : c.rollback.get());
+  if (rc == SQLITE_OK) return ok();
+  Failure f = fromSqlite(db, rc, std::string(commit ? "Cannot commit" : "Cannot roll back") +
+                                     " the transaction on data file " + s.name.file);
+  if (!sqlite3_get_autocommit(db)) stepDone(c.rollback.get());
+  return f;
+}
+
 // ---- the entry points' common frame: never an exception across the C ABI ----
 
 void report(const Failure &f) { setError(f.code, f.code == ZOV_OK ? nullptr : f.text.c_str()); }
@@ -804,8 +826,14 @@ void FILE_SHARE(zov_table *t, int mode) {
 
 void FILE_CLOSE(zov_table *t) {
   withOpen(t, [&](TableState &s) {
+    // The last table of a data file takes an unfinished transaction with it: say so.
+    bool dropped = s.conn->in_transaction && s.conn.use_count() == 1;
+    std::string file = s.name.file;
     delete &s;
     t->state = nullptr;
+    if (dropped)
+      return fail(ZOV_ETRANS, "The table was closed with a transaction still active on data file " + file +
+                                  "; the transaction was rolled back and nothing of it was stored.");
     return ok();
   });
 }
@@ -963,38 +991,11 @@ void FILE_BEGIN(zov_table *t) {
 }
 
 void FILE_COMMIT(zov_table *t) {
-  withOpen(t, [&](TableState &s) {
-    Connection &c = *s.conn;
-    if (!c.in_transaction)
-      return fail(ZOV_ETRANS, "No transaction is active on data file " + s.name.file + "; FILE_BEGIN starts one.");
-    c.in_transaction = false;
-    c.generation++;
-    sqlite3 *db = c.db.get();
-    if (sqlite3_get_autocommit(db))
-      return fail(ZOV_ETRANS, "The transaction on data file " + s.name.file + " was rolled back by an earlier storage error; nothing of it was stored.");
-    int rc = stepDone(c.commit.get());
-    if (rc != SQLITE_OK) {
-      Failure f = fromSqlite(db, rc, "Cannot commit the transaction on data file " + s.name.file);
-      if (!sqlite3_get_autocommit(db)) stepDone(c.rollback.get());
-      return f;
-    }
-    return ok();
-  });
+  withOpen(t, [&](TableState &s) { return endTransaction(s, true); });
 }
 
 void FILE_ROLLBACK(zov_table *t) {
-  withOpen(t, [&](TableState &s) {
-    Connection &c = *s.conn;
-    if (!c.in_transaction)
-      return fail(ZOV_ETRANS, "No transaction is active on data file " + s.name.file + "; FILE_BEGIN starts one.");
-    c.in_transaction = false;
-    c.generation++;
-    sqlite3 *db = c.db.get();
-    if (sqlite3_get_autocommit(db)) return ok();  // already rolled back by SQLite
-    int rc = stepDone(c.rollback.get());
-    if (rc != SQLITE_OK) return fromSqlite(db, rc, "Cannot roll back the transaction on data file " + s.name.file);
-    return ok();
-  });
+  withOpen(t, [&](TableState &s) { return endTransaction(s, false); });
 }
 
 }  // extern "C"

@@ -387,6 +387,18 @@ TEST_F(Driver, TransactionsCommitAndRollBack) {
   EXPECT_EQ(ERRCODE(), ZOV_ETRANS);
   FILE_ROLLBACK(a.t());
   EXPECT_EQ(ERRCODE(), ZOV_ETRANS);
+
+  // Closing one table keeps the data file's transaction for the other; closing the last one
+  // rolls it back and says so.
+  FILE_BEGIN(a.t());
+  add(a, 3);
+  FILE_CLOSE(b.t());
+  EXPECT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+  FILE_CLOSE(a.t());
+  EXPECT_EQ(ERRCODE(), ZOV_ETRANS) << ERROR_TEXT();
+  EXPECT_EQ(a.t()->state, nullptr);
+  FILE_SHARE(a.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
+  EXPECT_EQ(FILE_RECORDS(a.t()), 1);
 }
 
 // Every operation on a table that is not open says so; nothing crashes.
