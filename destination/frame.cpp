@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
+
+#include "destination/text.h"
 
 namespace zov::destination {
 namespace {
@@ -16,20 +19,6 @@ constexpr size_t kDeviceWidth = 79;  // DEVICENAME holds at most 79 characters
 constexpr long kMostDropRows = 12;
 constexpr int kDescX = 102, kDescW = 197, kDescHThreeLines = 31;
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char &c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char &c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 void removeTrailingBlanks(std::string &s) { s.erase(s.find_last_not_of(' ') + 1); }
 
 // The printer's print-to-file flag is set when its property is neither empty nor "0".
@@ -39,17 +28,7 @@ bool printsToFile() {
 }
 
 // Releases the window however the dialog leaves.
-class PreparedWindow {
- public:
-  explicit PreparedWindow(Window *w) : w_(w) {}
-  ~PreparedWindow() { freewindow(w_); }
-  PreparedWindow(const PreparedWindow &) = delete;
-  PreparedWindow &operator=(const PreparedWindow &) = delete;
-  Window *get() const { return w_; }
-
- private:
-  Window *w_;
-};
+using PreparedWindow = std::unique_ptr<Window, decltype(&freewindow)>;
 
 }  // namespace
 
@@ -77,16 +56,24 @@ std::string rowDevice(const std::string &row) {
 
 unsigned char Frame::run(const Parameters &params) {
   if (params.preview == nullptr || params.options == nullptr) return 0;
+  PreparedWindow window(open(params), &freewindow);
+  if (window == nullptr) return 0;  // the runtime has said why in ERROR_TEXT
+  eventLoop(params);
+  CLOSEwindow(window.get());
+  FREEqueue(printers_);
+  return result_;
+}
 
-  // Opening.
+// The opening steps, in order; the window is shown with the normal cursor, ready to wait.
+Window *Frame::open(const Parameters &params) {
   clearstr(description_, kDescriptionWidth);
   deviceName_.clear();
   copies_ = 0;
   listPos_ = 0;
   result_ = 0;
-  PreparedWindow window(prepareWindow(description_, printers_));
-  if (window.get() == nullptr) return result_;
-  OPENwindow(window.get());
+  Window *window = prepareWindow(description_, printers_);
+  if (window == nullptr) return nullptr;
+  OPENwindow(window);
   SETCURSOR(true);
   unsigned rest = params.mode;
   listShown_ = (rest & kListHidden) == 0;
@@ -100,21 +87,17 @@ unsigned char Frame::run(const Parameters &params) {
   readPrinter();
   showPrinterText();
   SETCURSOR(false);
+  return window;
+}
 
-  // The event loop.
-  if (StartEventLoop() == 0) {
-    bool leave = false;
-    do {
-      beforeEvent();
-      if (EVENT() == EVENT_OPENWINDOW) fillList();
-      leave = EVENT() == EVENT_ACCEPTED && accepted(ACCEPTED(), params);
-    } while (EndEventLoop(leave ? -1 : 0) == 0);
-  }
-
-  // Ending.
-  CLOSEwindow(window.get());
-  FREEqueue(printers_);
-  return result_;
+void Frame::eventLoop(const Parameters &params) {
+  if (StartEventLoop() != 0) return;
+  bool leave = false;
+  do {
+    beforeEvent();
+    if (EVENT() == EVENT_OPENWINDOW) fillList();
+    leave = EVENT() == EVENT_ACCEPTED && accepted(ACCEPTED(), params);
+  } while (EndEventLoop(leave ? -1 : 0) == 0);
 }
 
 void Frame::setDescription(const std::string &text) {

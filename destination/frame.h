@@ -2,8 +2,8 @@
 // handles Preview or Print, the printer list, the printer dialog and the printer part of the
 // description, OK and Cancel, and calls the dialog's own steps where the dialog differs.
 //
-//   run: opening (wait cursor) -> modeStep -> title, radio, printer read -> descriptionStep
-//        -> normal cursor -> event loop:
+//   run: open (wait cursor): hideList when asked, modeStep, title, radio, readPrinter,
+//        descriptionStep, normal cursor -> eventLoop:
 //          every pass        beforeEvent
 //          window opened     fillList
 //          ?LIST1            switchToRow        (wait cursor while the printer changes)
@@ -77,6 +77,8 @@ class Frame {
   void focusDestination() const;                  // the focus to ?RPTDEST
 
  private:
+  zovrt::Window *open(const Parameters &params);
+  void eventLoop(const Parameters &params);
   void hideList();
   void readPrinter();
   void showPrinterText();

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "destination/text.h"
+
 namespace zov::destination {
 namespace {
 
@@ -22,18 +24,6 @@ constexpr std::string_view kFiltered = "SUBSYSTEM";  // printers of this kind ar
 constexpr uint32_t kLargestBufferSize = 1u << 30;    // a key list beyond this is cut as the profile cuts it
 
 const zov_field kPrinterFields[] = {{"PRINTER", ZOV_STRING, kPrinterWidth, 0}};
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char &c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-std::string withoutTrailingBlanks(std::string_view s) {
-  size_t end = s.find_last_not_of(' ');
-  return std::string(end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1));
-}
 
 // The text buffer of one call, taken from the runtime's heap and blank-filled.
 class TextBuffer {

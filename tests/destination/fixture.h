@@ -122,7 +122,8 @@ class DialogTest : public ::testing::Test {
   // Runs a dialog with the script; preview and options start at the given values.
   unsigned char run(Dialog dialog, std::vector<Wait> waits, unsigned char print = 0, unsigned char mode = 0,
                     unsigned char options = 77, const char *name = "Sales") {
-    script_ = Script{std::move(waits)};
+    script_ = Script{};
+    script_.waits = std::move(waits);
     preview_ = 77;
     options_ = options;
     zov_ui_drive(&Script::drive, &script_);

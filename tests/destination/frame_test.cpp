@@ -38,7 +38,9 @@ TEST_P(FrameTest, PrintPreselectsTheRadioAndOkReturnsPreview) {
     int radio = -1;
     unsigned char r = runIt({[&](Ui &ui) {
                                radio = ui.value("?RPTDEST");
-                               if (c.press) EXPECT_EQ(ui.click(c.press), 0);
+                               if (c.press) {
+                                 EXPECT_EQ(ui.click(c.press), 0);
+                               }
                                EXPECT_EQ(ui.click("?OKBUTTON"), 0);
                              }},
                             c.print);
@@ -111,8 +113,11 @@ TEST_P(FrameTest, DropRowsAreTheRowsButAtMostTwelve) {
               }}),
               1);
     EXPECT_EQ(rows, count);
-    if (count > 0) EXPECT_EQ(selected, 1);  // the current printer is not listed
-    if (count == 0) EXPECT_LE(selected, 1);  // an empty list may show no selection
+    if (count > 0) {
+      EXPECT_EQ(selected, 1);  // the current printer is not listed
+    } else {
+      EXPECT_LE(selected, 1);  // an empty list may show no selection
+    }
     EXPECT_EQ(drop, count < 12 ? count : 12);
     EXPECT_NE(desc.find("2 Copies"), std::string::npos) << desc;
   }
@@ -243,11 +248,15 @@ PrinterDialogAnswer printerDialog(const char *device, const char *copies, bool t
         break;
       }
     EXPECT_EQ(ui.act("type", "?COPIES", copies), 0);
-    if ((ui.value("?PRINTTOFILE") == 1) != toFile) EXPECT_EQ(ui.click("?PRINTTOFILE"), 0);
+    if ((ui.value("?PRINTTOFILE") == 1) != toFile) {
+      EXPECT_EQ(ui.click("?PRINTTOFILE"), 0);
+    }
   };
   Wait confirm = [=](Ui &ui) {
     ASSERT_EQ(ui.window(), "PRINTERDIALOG");
-    if (toFile) EXPECT_EQ(ui.act("type", "?FILENAME", file), 0);
+    if (toFile) {
+      EXPECT_EQ(ui.act("type", "?FILENAME", file), 0);
+    }
     EXPECT_EQ(ui.click("?OK"), 0);
   };
   return {choose, confirm};
@@ -413,7 +422,9 @@ TEST_P(FrameTest, BadProfilesStillGiveAWorkingDialog) {
                   0, 0),
               1);
     EXPECT_EQ(rows, c.rows);
-    if (c.rows > 0) EXPECT_EQ(selected, 1);
+    if (c.rows > 0) {
+      EXPECT_EQ(selected, 1);
+    }
     EXPECT_EQ(drop, c.rows);
   }
 }
