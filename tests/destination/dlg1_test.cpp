@@ -147,8 +147,13 @@ TEST_F(Dlg1Test, OptionsOnOk) {
     for (unsigned char incoming : {0, 9}) {
       SCOPED_TRACE(std::string(c.what) + " in " + std::to_string(incoming));
       std::vector<Wait> waits;
-      for (const char *use : c.clicks) waits.push_back([use](Ui &ui) { EXPECT_EQ(ui.click(use), 0); });
-      waits.push_back([](Ui &ui) { ui.click("?OKBUTTON"); });
+      for (size_t i = 0; i <= c.clicks.size(); ++i)
+        waits.push_back([&, i](Ui &ui) {
+          if (i > 0) {
+            EXPECT_EQ(ui.str(nullptr, "focus"), "?RPTDEST");  // after each lower-section click
+          }
+          EXPECT_EQ(ui.click(i < c.clicks.size() ? c.clicks[i] : "?OKBUTTON"), 0);
+        });
       EXPECT_EQ(run(ZOV_DLG1, waits, 1, 0, incoming), 1);
       EXPECT_EQ(options_, c.options);
       EXPECT_EQ(preview_, 0);

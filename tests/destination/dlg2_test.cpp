@@ -217,6 +217,26 @@ TEST_F(Dlg2Test, AnotherPrinterKeepsTheToken) {
   EXPECT_EQ(options_, 2);
 }
 
+// A channel or also-print click puts the token in front of the kept printer text: the printer is
+// not read again (a change made behind the dialog's back shows only after a printer choice).
+TEST_F(Dlg2Test, TokenChangeKeepsThePrinterText) {
+  setPrinter(printer("Office Laser", 2));
+  std::string afterFax, afterAlso;
+  run(ZOV_DLG2,
+      {[&](Ui &ui) {
+         setPrinter(printer("Plotter", 5));
+         ui.click("?FAXCHECK");
+       },
+       [&](Ui &ui) {
+         afterFax = ui.desc();
+         ui.click("?ALSOPRINTCHECK");
+       },
+       [&](Ui &ui) { afterAlso = ui.desc(); }},
+      0, 7, 0);
+  EXPECT_EQ(afterFax, "<FAX> 2 Copies\r\n");
+  EXPECT_EQ(afterAlso, "<PRINT/FAX> 2 Copies\r\n");
+}
+
 TEST_F(Dlg2Test, TokenAndLongPrinterTextAreCutAt200) {
   setPrinter(printer("Office Laser", 1, true, std::string(250, 'Z')));
   std::string desc;

@@ -68,6 +68,19 @@ TEST_P(FrameTest, EveryOtherEndingReturnsZeroAndWritesNothing) {
   EXPECT_EQ(preview_, 1);
 }
 
+// Without a display and without an automation driver no window can be shown: the call ends as if
+// the window had been closed.
+TEST_P(FrameTest, NoDisplayEndsAsClosed) {
+  const char *display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  ::unsetenv("DISPLAY");
+  unsigned char preview = 77, options = 3;
+  EXPECT_EQ(GetParam().dialog(&preview, &options, "Sales", 0, 7), 0);
+  EXPECT_EQ(preview, 77);
+  EXPECT_EQ(options, 3);
+  if (display) ::setenv("DISPLAY", saved.c_str(), 1);
+}
+
 TEST_P(FrameTest, OpensWithTheListFilledAndTheCurrentPrinterSelected) {
   int rows = 0, selected = 0, drop = 0;
   std::string row1, row2, row3, title, focus;
