@@ -138,6 +138,15 @@ int run(const std::vector<std::string> &args) {
     return kExitError;
   }
   if (folder.empty()) return fail(kName, "no HOME to put the sample folder in: name one with --folder DIR");
+  if (std::string e = checkFolderName(folder); !e.empty()) return fail(kName, e);
+  if (session_options.profile) {
+    std::error_code ec;
+    if (!fs::is_regular_file(*session_options.profile, ec))
+      return fail(kName, "the profile " + *session_options.profile + " does not exist");
+  }
+  // The script is read and checked before anything is made.
+  Session session;
+  if (std::string e = session.answerer(session_options, true); !e.empty()) return fail(kName, e);
 
   // The sample folder and, when the user has none, the sample profile.
   std::vector<std::string> made;
@@ -152,10 +161,7 @@ int run(const std::vector<std::string> &args) {
     say("profile " + profile + (wrote ? " (sample written: four printers, Office Laser the default)" : ""));
     if (wrote) session_options.profile = profile;  // its default printer becomes the current one
   }
-  if (std::string e = checkFolder(folder); !e.empty()) return fail(kName, e);
-
-  Session session;
-  if (std::string e = session.begin(session_options, true); !e.empty()) return fail(kName, e);
+  if (std::string e = session.printer(session_options); !e.empty()) return fail(kName, e);
   auto scriptFailed = [&] {
     if (session.scriptError().empty()) return false;
     fail(kName, session.scriptError());

@@ -220,15 +220,19 @@ nlohmann::json currentPrinter() {
           {"file", clipText(p.file, sizeof p.file)}};
 }
 
-std::string checkFolder(const std::string &folder) {
-  if (folder.empty()) return "--folder DIR is required";
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) return "the folder " + folder + " does not exist";
+std::string checkFolderName(const std::string &folder) {
   std::string clipped = folder;
   while (!clipped.empty() && (clipped.back() == '/' || clipped.back() == '\\')) clipped.pop_back();
   if (clipped.size() + kCoverSheetNameWidth > sizeof CVR_Path)
     return "the folder name is longer than " + std::to_string(sizeof CVR_Path - kCoverSheetNameWidth) + " characters";
   return "";
+}
+
+std::string checkFolder(const std::string &folder) {
+  if (folder.empty()) return "--folder DIR is required";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return "the folder " + folder + " does not exist";
+  return checkFolderName(folder);
 }
 
 int printAnswer(const std::string &name, const Answer &a) {

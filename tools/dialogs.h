@@ -63,8 +63,10 @@ Answer runPurgeWarning();
 // The runtime's current printer as JSON: device, copies, to_file, file.
 nlohmann::json currentPrinter();
 
-// The folder of a cover sheet data file: "" when it can be used, else a sentence.
+// The folder of a cover sheet data file: "" when it exists and its name fits CVR_Path with the
+// file and table name after it, else a sentence. checkFolderName checks the length alone.
 std::string checkFolder(const std::string &folder);
+std::string checkFolderName(const std::string &folder);
 
 // Prints an answer: its JSON on stdout, or its error on stderr as "zov COMMAND: error"; returns
 // its exit status.

@@ -26,6 +26,21 @@ bool haveDisplay() {
 }
 
 std::string Session::begin(const SessionOptions &o, bool needs_window) {
+  if (std::string e = printer(o); !e.empty()) return e;
+  return answerer(o, needs_window);
+}
+
+std::string Session::answerer(const SessionOptions &o, bool needs_window) {
+  if (o.script) {
+    if (std::string error = script_.load(*o.script); !error.empty()) return error;
+    driver_.emplace(script_);
+  } else if (needs_window && !haveDisplay()) {
+    return "no display (DISPLAY is not set): answer the window with --script FILE, or run it where there is a display";
+  }
+  return "";
+}
+
+std::string Session::printer(const SessionOptions &o) {
   namespace fs = std::filesystem;
   if (o.profile) {
     std::error_code ec;
@@ -56,13 +71,6 @@ std::string Session::begin(const SessionOptions &o, bool needs_window) {
       std::strncpy(p.file, o.to_file->c_str(), sizeof p.file - 1);
     }
     zov_printer_set(&p);
-  }
-
-  if (o.script) {
-    if (std::string error = script_.load(*o.script); !error.empty()) return error;
-    driver_.emplace(script_);
-  } else if (needs_window && !haveDisplay()) {
-    return "no display (DISPLAY is not set): answer the window with --script FILE, or run it where there is a display";
   }
   return "";
 }

@@ -31,9 +31,14 @@ class Session {
   Session(const Session &) = delete;
   Session &operator=(const Session &) = delete;
 
-  // Applies the options. Without a script and without a display a window cannot be shown: when
-  // needs_window is set that is an error. Returns "" or a one-line error.
+  // Applies the options: begin is printer() and then answerer(). Returns "" or a one-line error.
   std::string begin(const SessionOptions &options, bool needs_window);
+
+  // Reads the script and installs it as the automation driver. Without a script and without a
+  // display a window cannot be shown: when needs_window is set that is an error.
+  std::string answerer(const SessionOptions &options, bool needs_window);
+  // Checks the profile and makes it the user's; sets the current printer from the options.
+  std::string printer(const SessionOptions &options);
 
   // The script's error after a call ("" when none, or when no script is played).
   std::string scriptError() const { return script_.error(); }

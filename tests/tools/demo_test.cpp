@@ -103,6 +103,36 @@ TEST(ZovDemo, NoDisplayShowsTheScriptWay) {
   EXPECT_FALSE(std::filesystem::exists(dir / "demo")) << "nothing is made before the road can run";
 }
 
+// Bad options, a bad script or a missing profile are refused before any file is made.
+TEST(ZovDemo, RefusedBeforeAnythingIsMade) {
+  const auto dir = zovtest::scratch();
+  const auto folder = dir / "demo";
+  struct Case {
+    std::vector<std::string> args;
+    std::string input, says;
+  };
+  const Case cases[] = {
+      {{"--script", "-"}, "click ?FAXCHECK\nklick ?OKBUTTON\n", "script line 2 (klick ?OKBUTTON): unknown action"},
+      {{"--script", (dir / "none.txt").string()}, "", "cannot read the script"},
+      {{"--script", "-", "--profile", (dir / "none.ini").string()}, "", "the profile " + (dir / "none.ini").string()},
+      {{"--script", "-", "--application", std::string(21, 'A')}, "", "--application is at most 20 characters"},
+      {{"--script", "-", "--folder", (folder / std::string(140, 'x')).string()}, "", "the folder name is longer"},
+      {{"--script", "-", "--fast"}, "", "unknown or ambiguous option '--fast'"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.says);
+    std::vector<std::string> args = {"demo", "--folder", folder.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Result r = runZov(args, dir, c.input, {{"HOME", (dir / "home").string()}});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(r.errLines().size(), 1u) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_FALSE(std::filesystem::exists(dir / "home"));
+  }
+}
+
 // A road that stops at a script error stores no fax.
 TEST(ZovDemo, ScriptErrorStopsTheRoad) {
   const auto dir = zovtest::scratch();
