@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "faxentry/record.h"
+#include "runtime/window/runtime.h"
 #include "tools/command.h"
 #include "tools/options.h"
 #include "tools/session.h"
@@ -36,14 +37,8 @@ std::string clipText(const char *text, size_t width) {
 
 // The table driver's sentence for an error code.
 std::string errorSentence(int code) {
-  switch (code) {
-#define ZOV_ERROR_CASE(name, value, text) \
-  case value:                             \
-    return text;
-    ZOV_ERROR_CODES(ZOV_ERROR_CASE)
-#undef ZOV_ERROR_CASE
-  }
-  return "The table driver reported error " + std::to_string(code) + ".";
+  zovrt::setError(code);
+  return ERROR_TEXT();
 }
 
 // The lock count of every cover sheet in the folder's cover sheet file, by id; empty when the file
@@ -110,6 +105,12 @@ int command(const std::string &name, const char *summary, std::vector<Option> op
   return printAnswer(name, finish(call(), session));
 }
 
+// FOLDER and APPLICATION, the first two parameters of both fax entry dialogs.
+void addFolderOptions(std::vector<Option> &o, std::string &folder, std::string &application) {
+  o.push_back(textOption("folder", "DIR", "folder of the cover sheet file ZOV.TPS (required)", folder));
+  o.push_back(textOption("application", "TEXT", "the calling application; lists its cover sheets", application));
+}
+
 std::vector<Option> destinationOptions(DestinationCall &c, const char *options_help) {
   return {
       numberOption("preview", "RPTPREVIEW before the call (written on OK: 1 Preview, 0 Print)", 0, 255, c.preview),
@@ -143,9 +144,9 @@ const Command kFaxForm{
     "faxform", "the fax form over one fax (ZOV_FAXFORM)", [](const std::vector<std::string> &args) {
       FaxFormCall c;
       SessionOptions s;
-      std::vector<Option> o = {
-          textOption("folder", "DIR", "folder of the cover sheet file ZOV.TPS (required)", c.folder),
-          textOption("application", "TEXT", "the calling application; lists its cover sheets", c.application),
+      std::vector<Option> o;
+      addFolderOptions(o, c.folder, c.application);
+      o.insert(o.end(), {
           textOption("faxfrom", "TEXT", "FAX:FAXFROM, the sender", c.faxfrom, 30),
           textOption("recname", "TEXT", "FAX:RECNAME, the recipient", c.recname, 30),
           textOption("reccompany", "TEXT", "FAX:RECCOMPANY, the recipient's business", c.reccompany, 30),
@@ -160,7 +161,7 @@ const Command kFaxForm{
           textOption("dialsfx-local", "TEXT", "REP:DIALSFX_LOCAL, dial suffix of call type 1", c.dialsfx_local, 10),
           textOption("dialsfx-long", "TEXT", "REP:DIALSFX_LONG, dial suffix of call types 2-4", c.dialsfx_long, 10),
           textOption("dialsfx-intl", "TEXT", "REP:DIALSFX_INTL, dial suffix of call types 5-7", c.dialsfx_intl, 10),
-      };
+      });
       return command("faxform", "Runs ZOV_FAXFORM over the fax given by the options and prints the fax as JSON.", o,
                      s, true, args, [&] { return runFaxForm(c); }, [&] { return checkFolder(c.folder); });
     }};
@@ -169,14 +170,14 @@ const Command kCoverSelect{
     "coversele", "the cover sheet selection (ZOV_COVERSELE)", [](const std::vector<std::string> &args) {
       CoverSelectCall c;
       SessionOptions s;
-      std::vector<Option> o = {
-          textOption("folder", "DIR", "folder of the cover sheet file ZOV.TPS (required)", c.folder),
-          textOption("application", "TEXT", "the calling application; lists its cover sheets", c.application),
+      std::vector<Option> o;
+      addFolderOptions(o, c.folder, c.application);
+      o.insert(o.end(), {
           numberOption("current", "CURRENTSHEET, the cover sheet assigned now (given: lock counting mode)", INT32_MIN,
                        INT32_MAX, c.current),
           numberOption("pickonly", "PICKONLY (given: no lock counting; nonzero: row 1 selected at open)", 0, 255,
                        c.pickonly),
-      };
+      });
       return command("coversele", "Runs ZOV_COVERSELE and prints its answer and the lock counts as JSON.", o, s, true,
                      args, [&] { return runCoverSelect(c); }, [&] { return checkFolder(c.folder); });
     }};

@@ -120,8 +120,12 @@ TEST_F(ZovCommand, EveryDialogAnswersAsJson) {
   ASSERT_EQ(zovtool::writeSystemFile(sys, {86, 0}), "");
   const std::string quiet = (dir_ / "QUIET.TPS").string();
   ASSERT_EQ(zovtool::writeSystemFile(quiet, {0, 86}), "");
+  const std::string none = (dir_ / "EMPTY.TPS").string();
+  ASSERT_EQ(zovtool::writeSystemFile(none, {}), "");
   json accounts = kOfficeLaser;
   accounts["device"] = "Accounts Jet";
+  // The lock counts once cover sheet 3's count has moved to cover sheet 1 (the first row below).
+  const json moved = {{"1", 1}, {"2", 2}, {"3", 0}, {"4", 0}, {"5", 1}, {"6", 0}};
   json to_file = kOfficeLaser;
   to_file["copies"] = 3;
   to_file["to_file"] = true;
@@ -208,34 +212,36 @@ TEST_F(ZovCommand, EveryDialogAnswersAsJson) {
        "pick ?BROWSE 3\nclick ?SELECT\n",
        0,
        {{"result", 1},
-        {"lockcounts", {{"1", 1}, {"2", 2}, {"3", 0}, {"4", 0}, {"5", 1}, {"6", 0}}},
+        {"lockcounts", moved},
         {"printer", kOfficeLaser}}},
       {"coversele Cancel keeps the current sheet",
        {"coversele", "--folder", f, "--application", "ORDERS", "--current", "1"},
        "click ?CANCEL\n",
        0,
        {{"result", 1},
-        {"lockcounts", {{"1", 1}, {"2", 2}, {"3", 0}, {"4", 0}, {"5", 1}, {"6", 0}}},
+        {"lockcounts", moved},
         {"printer", kOfficeLaser}}},
       {"coversele Cancel without a current sheet", {"coversele", "--folder", f, "--current", "0"}, "key Escape\n", 1,
        {{"result", -1},
-        {"lockcounts", {{"1", 1}, {"2", 2}, {"3", 0}, {"4", 0}, {"5", 1}, {"6", 0}}},
+        {"lockcounts", moved},
         {"printer", kOfficeLaser}}},
       {"coversele pick only, double click",
        {"coversele", "--folder", f, "--application", "STOCK", "--current", "5", "--pickonly", "0"},
        "dblclick ?BROWSE 1\n",
        0,
        {{"result", 4},
-        {"lockcounts", {{"1", 1}, {"2", 2}, {"3", 0}, {"4", 0}, {"5", 1}, {"6", 0}}},
+        {"lockcounts", moved},
         {"printer", kOfficeLaser}}},
       {"coversele No Cover", {"coversele", "--folder", f, "--current", "2"}, "click ?CLOSE\n", 0,
        {{"result", 0},
-        {"lockcounts", {{"1", 1}, {"2", 2}, {"3", 0}, {"4", 0}, {"5", 1}, {"6", 0}}},
+        {"lockcounts", moved},
         {"printer", kOfficeLaser}}},
       {"purge-check marked", {"purge-check", "--system", sys}, "click ?OKBUTTON\n", 0,
        {{"result", 1}, {"fu1", 86}, {"printer", kOfficeLaser}}},
       {"purge-check not marked, no window, no script needed", {"purge-check", "--system", quiet}, "", 0,
        {{"result", 0}, {"fu1", 0}, {"printer", kOfficeLaser}}},
+      {"purge-check over an empty system file", {"purge-check", "--system", none}, "", 0,
+       {{"result", 0}, {"fu1", nullptr}, {"printer", kOfficeLaser}}},
       {"purge-warning Yes", {"purge-warning"}, "click ?YESBUTTON\n", 0,
        {{"result", 1}, {"cursor", 1}, {"printer", kOfficeLaser}}},
       {"purge-warning Enter is No", {"purge-warning"}, "window P15$PURGEWARNING\nkey Enter\n", 1,
