@@ -2,11 +2,13 @@
 // screenshots into the build's screenshots folder for a person to look at, and real key events
 // from xdotool (Escape cancels and writes nothing; Enter presses OK, RPTPREVIEW following the
 // selected radio).
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "tests/gui/xvfb_fixture.h"
 #include "zov/ui.h"
@@ -45,9 +47,13 @@ class DestinationGuiTest : public zovtest::XvfbTest {
   // Runs the dialog on this thread; once its window is up, photographs it (when a name is given)
   // and sends the key.
   unsigned char runWith(Dialog dialog, unsigned char print, unsigned char mode, const std::string &key,
-                        const std::string &picture = "") {
+                        const std::string &picture = "", const std::string &before = "") {
     preview_ = 77;
     zovtest::Xdo::Helper helper("Report: Sales", [&](const zovtest::Xdo &x) {
+      if (!before.empty()) {
+        x.key(before);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      }
       if (!picture.empty()) {
         zovtest::run({"xdotool", "mousemove", "0", "0"});  // no tip over the picture
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -79,6 +85,15 @@ TEST_F(DestinationGuiTest, Screenshots) {
     options_ = s.options;
     EXPECT_EQ(runWith(s.dialog, 0, s.mode, "Escape", s.name), 0);
   }
+}
+
+// The processing toggle pressed with its mnemonic: grey pictures and the OFF plate; OK then
+// answers 0.
+TEST_F(DestinationGuiTest, ProcessingSwitchedOffByItsMnemonic) {
+  options_ = 33;
+  EXPECT_EQ(runWith(ZOV_DLG1, 0, 0, "Return", "ZOV_DLG1-mode0-off", "alt+p"), 1);
+  EXPECT_EQ(options_, 0);
+  EXPECT_EQ(preview_, 1);
 }
 
 TEST_F(DestinationGuiTest, EscapeCancelsAndEnterPressesOk) {
