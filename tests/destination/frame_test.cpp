@@ -442,6 +442,32 @@ TEST_P(FrameTest, BadProfilesStillGiveAWorkingDialog) {
   }
 }
 
+// A 200-character printer name is listed cut to 80 characters; choosing it makes the current
+// printer's device as much of that name as the printer holds, and the dialog goes on working.
+TEST_P(FrameTest, LongPrinterNameCanBeChosen) {
+  const std::string name(200, 'A');
+  writeProfile("[Devices]\n" + name + "=DRV,LPT1:\nPlotter=PLT,COM1:\n");
+  setPrinter(printer("Plotter", 2));
+  std::string row1, desc;
+  EXPECT_EQ(run(GetParam().dialog,
+                {[&](Ui &ui) {
+                   row1 = ui.str("?LIST1", "row:1");
+                   EXPECT_EQ(ui.pick("?LIST1", 1), 0);
+                 },
+                 [&](Ui &ui) {
+                   desc = ui.desc();
+                   ui.click("?OKBUTTON");
+                 }},
+                0, 0),
+            1);
+  EXPECT_EQ(row1, std::string(80, 'A'));  // the cut name has no value: no port
+  const std::string device = currentPrinter().device;
+  EXPECT_FALSE(device.empty());
+  EXPECT_EQ(device, std::string(device.size(), 'A'));
+  EXPECT_LE(device.size(), 80u);
+  EXPECT_EQ(desc, "");  // one copy, no file
+}
+
 TEST_P(FrameTest, EveryModeGivesAWorkingDialog) {
   for (int mode = 0; mode <= 255; ++mode) {
     SCOPED_TRACE(mode);
