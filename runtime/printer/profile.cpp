@@ -45,8 +45,9 @@ struct Profile {
   std::vector<Section> sections;                  // in order of first appearance
   std::unordered_map<std::string, size_t> index;  // lower-cased name -> section
 
+  // Names are looked up without surrounding blanks, as they are stored.
   const Section *find(const char *name) const {
-    auto it = index.find(lower(name));
+    auto it = index.find(lower(trim(name)));
     return it == index.end() ? nullptr : &sections[it->second];
   }
 };
@@ -221,7 +222,7 @@ uint32_t GetProfileStringA(const char *section, const char *key, const char *def
     return copyList(names, buf, size);
   }
   if (s) {
-    auto it = s->first.find(lower(key));
+    auto it = s->first.find(lower(trim(key)));
     if (it != s->first.end()) return copyText(s->keys[it->second].second, buf, size);
   }
   std::string_view fallback = def ? def : "";

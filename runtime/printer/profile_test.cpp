@@ -112,6 +112,7 @@ TEST_F(ProfileTest, ValuesDefaultsAndCase) {
   EXPECT_EQ(value("Devices", "Missing", nullptr), "");
   EXPECT_EQ(value("Nowhere", "Office Laser", "d"), "d");
   EXPECT_EQ(value("Devices", "Office Laser", " ", 4), "DRV");  // cut to size-1
+  EXPECT_EQ(value(" Devices ", "  Office Laser "), "DRV,LPT1:");  // names without surrounding blanks
   EXPECT_EQ(keys("Devices", 100), (std::vector<std::string>{"Office Laser", "Quoted", "Empty"}));
 }
 
