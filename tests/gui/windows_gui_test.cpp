@@ -185,4 +185,29 @@ TEST_F(WindowsGui, PurgeWindows) {
   }
 }
 
+// The runtime's own windows: the message box (its text on lines, the exclamation picture) and
+// the printer dialog, each closed with Escape.
+TEST_F(WindowsGui, RuntimeWindows) {
+  fs::path message;
+  {
+    Xdo::Helper person("Error", [&](const Xdo &x) {
+      message = x.screenshot("message");
+      x.key("Escape");
+    });
+    MessageBox("|Record not found.||Selection list will rebuild.|Please select another cover sheet.|", "Error");
+  }
+  EXPECT_TRUE(fs::exists(message));
+  fs::path printer;
+  int confirmed = -1;
+  {
+    Xdo::Helper person("Printer", [&](const Xdo &x) {
+      printer = x.screenshot("printerdialog");
+      x.key("Escape");
+    });
+    confirmed = PRINTERDIALOG();
+  }
+  EXPECT_EQ(confirmed, 0);
+  EXPECT_TRUE(fs::exists(printer));
+}
+
 }  // namespace

@@ -11,135 +11,14 @@
 #define ZOV_TESTS_GUI_XVFB_FIXTURE_H
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <sstream>
-#include <string>
 #include <thread>
-#include <vector>
+
+#include "tests/gui/xvfb.h"
 
 namespace zovtest {
-
-// Whether a program is on PATH.
-inline bool haveProgram(const char *name) {
-  const char *path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/bin:/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');)
-    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
-  return false;
-}
-
-// Runs argv without a shell (no quoting issues with window titles) and returns its standard output
-// and exit status.
-struct RunResult {
-  int status = -1;
-  std::string out;
-};
-inline RunResult run(const std::vector<std::string> &argv) {
-  RunResult result;
-  std::vector<char *> args;  // made before fork: the child of a threaded process only execs
-  for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
-  args.push_back(nullptr);
-  int pipefd[2];
-  if (pipe(pipefd) != 0) return result;
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipefd[1], 1);
-    close(pipefd[0]);
-    close(pipefd[1]);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(pipefd[1]);
-  char buf[4096];
-  for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) result.out.append(buf, size_t(n));
-  close(pipefd[0]);
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid) result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
-
-// The X server of one test program.
-class Xvfb {
- public:
-  // Starts the server once per process; false (with why()) when it cannot.
-  static Xvfb &instance() {
-    static Xvfb server;
-    return server;
-  }
-  bool ok() const { return pid_ > 0; }
-  const std::string &why() const { return why_; }
-  const std::string &display() const { return display_; }
-
-  ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  Xvfb() {
-    if (!haveProgram("Xvfb")) {
-      why_ = "Xvfb is not installed (apt-get install xvfb xdotool imagemagick): GUI test skipped";
-      return;
-    }
-    int fds[2];
-    if (pipe(fds) != 0) {
-      why_ = "cannot make a pipe for Xvfb";
-      return;
-    }
-    std::string fd = std::to_string(fds[1]);
-    pid_t pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      int devnull = open("/dev/null", 0);
-      dup2(devnull, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             "-noreset", static_cast<char *>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char ch;
-    while (read(fds[0], &ch, 1) == 1 && ch != '\n') number += ch;
-    close(fds[0]);
-    if (pid < 0 || number.empty()) {
-      why_ = "Xvfb did not start";
-      if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-      }
-      return;
-    }
-    pid_ = pid;
-    display_ = ":" + number;
-    setenv("DISPLAY", display_.c_str(), 1);
-  }
-
-  pid_t pid_ = -1;
-  std::string display_;
-  std::string why_;
-};
-
-// The build folder's screenshots/ (next to the test program's working folder), made on demand.
-inline std::filesystem::path screenshotDir() {
-  std::filesystem::path dir;
-  if (const char *env = std::getenv("ZOV_SCREENSHOT_DIR"); env && *env) dir = env;
-  else dir = std::filesystem::current_path() / "screenshots";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 // xdotool and import on the test's display, for windows found by their exact title.
 class Xdo {
@@ -242,7 +121,7 @@ class XvfbTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Xvfb &x = Xvfb::instance();
-    if (!x.ok()) GTEST_SKIP() << x.why();
+    if (!x.ok()) GTEST_SKIP() << x.why() << ": GUI test skipped";
     if (!haveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed: GUI test skipped";
   }
 };

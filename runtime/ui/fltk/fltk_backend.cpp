@@ -284,6 +284,13 @@ class FltkBackend : public Backend {
   void beep(int sound) override;
 
   bool waitCursor() const { return wait_cursor_; }
+  // The dialog units of a font, measured once per face and size.
+  DialogUnits dialogUnits(const FlFont &font) {
+    auto key = std::make_pair(font.face, font.size);
+    auto it = units_.find(key);
+    if (it == units_.end()) it = units_.emplace(key, measureDialogUnits(font)).first;
+    return it->second;
+  }
   void forget(WindowState *state) { live_.erase(std::remove(live_.begin(), live_.end(), state), live_.end()); }
   WindowState *stateOf(const Window *w);
 
@@ -294,6 +301,7 @@ class FltkBackend : public Backend {
   int display_ = 0;  // 0 not tried, 1 open, -1 cannot be opened
   bool wait_cursor_ = false;
   std::vector<WindowState *> live_;
+  std::map<std::pair<Fl_Font, Fl_Fontsize>, DialogUnits> units_;
 };
 
 // ---- Widgets ----
@@ -461,7 +469,7 @@ Fl_Widget *WindowState::makeWidget(Control &c, Ref *ref) {
 
 void WindowState::build() {
   font = mapFont(model.def().font);
-  du = measureDialogUnits(font);
+  du = backend.dialogUnits(font);
   window = std::make_unique<DialogWindow>(*this, std::max(1, du.px(model.w)), std::max(1, du.py(model.h)));
   window->xclass("zov");
   window->callback(windowCallback, this);
@@ -779,7 +787,6 @@ void FltkBackend::show(Window &w) {
   state->sync();
   state->window->show();
   applyCursor(*state);
-  Fl::flush();
 }
 
 void FltkBackend::hide(Window &w) {

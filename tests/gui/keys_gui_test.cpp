@@ -1,0 +1,173 @@
+// The keyboard and modality of real windows (FLTK on a private Xvfb): Alt with a prompt's "&"
+// letter moves to the control after it, Alt with a button's letter presses it, Tab leaves an entry
+// and writes its field, Enter accepts the entry being edited and presses the default button,
+// Escape presses the Escape button, and a message box keeps the input from its owner until closed.
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "runtime/window/runtime.h"
+#include "tests/gui/xvfb_fixture.h"
+#include "zov/ui.h"
+
+namespace {
+
+using zovtest::Xdo;
+using namespace zovrt;
+using Events = std::vector<std::pair<int, int>>;  // (event, control)
+
+// The fax form's value-taking controls, bound in field-equate order.
+struct FaxFields {
+  char from[30], name[30], company[30], fax[30], subject[30];
+  char comment[1000];
+  unsigned char include = 0, sendnow = 0;
+  FaxFields() {
+    for (char *f : {from, name, company, fax, subject}) clearstr(f, 30);
+    std::memset(comment, 0, sizeof comment);
+  }
+};
+
+const zov_field kRowFields[] = {{"ROW:TEXT", ZOV_STRING, 30, 0}};
+const zov_type kRowType = {30, 1, kRowFields};
+
+class KeysGui : public zovtest::XvfbTest {
+ protected:
+  void SetUp() override {
+    zovtest::XvfbTest::SetUp();
+    if (IsSkipped()) return;
+    zov_ui_drive(nullptr, nullptr);
+  }
+
+  // Runs the open window's loop until `last` is accepted (or the window closes), noting every
+  // event after the opening one; `onOpen` runs in the body when the window has opened.
+  Events loop(int last, const std::function<void()> &onOpen = [] {}) {
+    Events seen;
+    if (StartEventLoop() == 0) {
+      bool leave = false;
+      do {
+        if (EVENT() == EVENT_OPENWINDOW) onOpen();
+        else seen.emplace_back(EVENT(), FIELD());
+        leave = EVENT() == EVENT_ACCEPTED && FIELD() == last;
+      } while (EndEventLoop(leave ? -1 : 0) == 0);
+    }
+    return seen;
+  }
+
+  Window *faxForm(FaxFields &f, Queue &sheets) {
+    Window *w = pwopen(kModule, "P12$FAXFORM",
+                       {bindText(f.from, 30), bindText(f.name, 30), bindText(f.company, 30), bindText(f.fax, 30),
+                        bindByte(&f.include), bindQueue(sheets), bindText(f.subject, 30),
+                        bindText(f.comment, sizeof f.comment), bindByte(&f.sendnow)});
+    EXPECT_NE(w, nullptr) << ERROR_TEXT();
+    return w;
+  }
+};
+
+constexpr int kName = 6, kFrom = 4, kOk = 19, kCancel = 20;  // controls of "P12$FAXFORM"
+
+TEST_F(KeysGui, AltPromptLetterTabAndEscape) {
+  FaxFields f;
+  char row[30];
+  Queue sheets(&kRowType, row);
+  Window *w = faxForm(f, sheets);
+  ASSERT_NE(w, nullptr);
+  OPENwindow(w);
+  Events seen;
+  {
+    Xdo::Helper person("Fax Form", [](const Xdo &x) {
+      x.key("alt+t");  // "&To:" moves to the recipient's entry
+      x.type("Bob");
+      x.key("Tab");    // leaving it writes the field and accepts it
+      x.key("Escape"); // Cancel
+    });
+    seen = loop(kCancel);
+  }
+  CLOSEwindow(w);
+  freewindow(w);
+  EXPECT_EQ(clip(f.name, 30), "Bob");
+  EXPECT_EQ(clip(f.from, 30), "");
+  EXPECT_EQ(seen, (Events{{EVENT_ACCEPTED, kName}, {EVENT_ACCEPTED, kCancel}}));
+}
+
+TEST_F(KeysGui, EnterAcceptsTheEntryThenPressesTheDefaultButton) {
+  FaxFields f;
+  char row[30];
+  Queue sheets(&kRowType, row);
+  Window *w = faxForm(f, sheets);
+  ASSERT_NE(w, nullptr);
+  OPENwindow(w);
+  Events seen;
+  {
+    Xdo::Helper person("Fax Form", [](const Xdo &x) {
+      x.type("Accounts");  // the focus starts on the first field, the From entry
+      x.key("Return");
+    });
+    seen = loop(kOk, [] { SELECT(FIRSTFIELD()); });
+  }
+  CLOSEwindow(w);
+  freewindow(w);
+  EXPECT_EQ(clip(f.from, 30), "Accounts");
+  EXPECT_EQ(seen, (Events{{EVENT_ACCEPTED, kFrom}, {EVENT_ACCEPTED, kOk}}));
+}
+
+TEST_F(KeysGui, AltButtonLetterPressesTheButton) {
+  char desc[200];
+  clearstr(desc, sizeof desc);
+  char row[30];
+  Queue printers(&kRowType, row);
+  unsigned char also = 0;
+  Window *w = pwopen(kModule, "P2$DLG1", {bindText(desc, sizeof desc), bindQueue(printers), bindByte(&also)});
+  ASSERT_NE(w, nullptr);
+  OPENwindow(w);
+  SetPropS(0, PROP_TEXT, "Report: keys");
+  Events seen;
+  {
+    Xdo::Helper person("Report: keys", [](const Xdo &x) {
+      x.key("alt+p");  // "&Process On/Off"
+      x.key("alt+a");  // " &Also print auto processed pages? "
+      x.key("Return"); // OK
+    });
+    seen = loop(8);
+  }
+  CLOSEwindow(w);
+  freewindow(w);
+  EXPECT_EQ(also, 1);
+  EXPECT_EQ(seen, (Events{{EVENT_ACCEPTED, 12}, {EVENT_ACCEPTED, 17}, {EVENT_ACCEPTED, 8}}));
+}
+
+TEST_F(KeysGui, MessageBoxKeepsTheInputFromItsOwner) {
+  FaxFields f;
+  char row[30];
+  Queue sheets(&kRowType, row);
+  Window *w = faxForm(f, sheets);
+  ASSERT_NE(w, nullptr);
+  OPENwindow(w);
+  Events seen;
+  bool message_closed_first = false;
+  {
+    Xdo::Helper person("Error", [&](const Xdo &message) {
+      // A click on the owner's Cancel button while the message is up changes nothing.
+      std::string owner = Xdo::findWindow("Fax Form");
+      Xdo form(owner);
+      Xdo::Geometry g = form.geometry();
+      form.click(int((160 + 22) * g.w / 209.0), int((184 + 7) * g.h / 204.0));
+      message.settle();
+      message.key("Return");  // the message's OK
+      for (int i = 0; i < 100 && !Xdo::findWindow("Error", 0.05).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      message_closed_first = true;
+      form.settle();
+      form.key("Escape");
+    });
+    seen = loop(kCancel, [] { MessageBox("|Record not found.||Selection list will rebuild.|", "Error"); });
+  }
+  CLOSEwindow(w);
+  freewindow(w);
+  EXPECT_TRUE(message_closed_first);
+  EXPECT_EQ(seen, (Events{{EVENT_ACCEPTED, kCancel}}));
+}
+
+}  // namespace
