@@ -757,9 +757,6 @@ bool FltkBackend::openDisplay() {
     // Opened here rather than by FLTK, which ends the process when the display cannot be opened.
     Display *d = XOpenDisplay(nullptr);
     if (d == nullptr) {
-      const char *name = std::getenv("DISPLAY");
-      std::fprintf(stderr, "zov: cannot open the display \"%s\": the window is closed without an answer\n",
-                   name ? name : "");
       display_ = -1;
     } else {
       fl_open_display(d);
@@ -804,7 +801,16 @@ void FltkBackend::changed(Window &w, const Control *) {
 
 bool FltkBackend::wait(Window &w) {
   WindowState *state = stateOf(&w);
-  if (state == nullptr || !state->window) return false;
+  if (state == nullptr || !state->window) {
+    if (display_ == -1) {
+      const char *name = std::getenv("DISPLAY");
+      std::fprintf(stderr,
+                   "zov: window \"%s\" cannot be shown: the display \"%s\" cannot be opened (check DISPLAY, or "
+                   "call zov_ui_drive); it is closed as by the close command\n",
+                   w.name().c_str(), name ? name : "");
+    }
+    return false;
+  }
   state->sync();
   if (!state->window->shown()) state->window->show();
   applyCursor(*state);
