@@ -51,10 +51,12 @@ constexpr size_t kAppNameCompared = 19;
 
 bool blank(const std::string &text) { return text.find_first_not_of(' ') == std::string::npos; }
 
-std::string clipped(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+bool blankText(const char *text, size_t width) {
+  for (size_t i = 0; i < width; ++i)
+    if (text[i] != ' ') return false;
+  return true;
 }
+
 
 }  // namespace
 
@@ -99,14 +101,18 @@ void positionAtFirstCoverSheet() {
 
 bool nextCoverSheet() {
   FILE_NEXT(&ZOV__CSH);
-  return ERRCODE() == 0 && csh().filetype.clipped() == "C";
+  return ERRCODE() == 0 && csh().filetype.text()[0] == 'C';  // STRING(1)
 }
 
 bool usableBy(const std::string &application) {
   if (blank(application)) return true;
-  const std::string appname = csh().appname.clipped();
-  if (appname.empty()) return true;
-  return clipped(appname.substr(0, kAppNameCompared)) == clipped(application);
+  const char *appname = csh().appname.text();
+  const size_t width = csh().appname.width();
+  if (blankText(appname, width)) return true;
+  // The first 19 characters equal APPLICATION, the shorter one counting as padded with blanks.
+  if (application.size() > kAppNameCompared) return false;
+  return std::memcmp(appname, application.data(), application.size()) == 0 &&
+         blankText(appname + application.size(), kAppNameCompared - application.size());
 }
 
 void fillFormSheets(const char *folder, const char *application, Queue &sheets, FormSheetEntry &entry,

@@ -49,7 +49,7 @@ int32_t openCoverSheets(const char *folder);
 void releaseCoverSheets();
 
 // Cover sheet scan: calls accept() with the cover sheet record buffer holding each cover sheet
-// (type "C") that `application` may use, in CSH:Description_Key order. The table must be open.
+// (type "C") that `application` (without trailing blanks) may use, in CSH:Description_Key order. The table must be open.
 // Leaves the record buffer holding the record that ended the scan.
 template <class Accept>
 void scanCoverSheets(const std::string &application, Accept accept);
@@ -67,7 +67,8 @@ void fillSelection(const char *application, int32_t current, unsigned char pickO
 
 // ---- Scan, defined here because it takes any callable ----
 
-// True when the cover sheet in the record buffer is one that `application` may use.
+// True when the cover sheet in the record buffer is one that `application` (without trailing
+// blanks) may use.
 bool usableBy(const std::string &application);
 // Positions the table at the first cover sheet; true when a next cover sheet was read.
 void positionAtFirstCoverSheet();
