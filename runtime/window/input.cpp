@@ -16,6 +16,13 @@ int usable(const Window &w, const Control &c) {
   return w.visible(c) && w.enabled(c) ? 0 : kUnavailable;
 }
 
+// A row of a LIST that a person can pick: the list usable, the row among its rows.
+int usableRow(const Window &w, const Control &c, long row) {
+  if (c.def.type != ControlType::List) return kUnknown;
+  if (int r = usable(w, c)) return r;
+  return row >= 1 && static_cast<size_t>(row) <= w.rows(c) ? 0 : kUnknown;
+}
+
 bool editable(const Control &c) { return c.def.type == ControlType::Entry || c.def.type == ControlType::Text; }
 
 // The focus moves to c; an edited ENTRY or TEXT that loses it is accepted first.
@@ -101,9 +108,7 @@ int accept(Window &w, Control &c) {
 }
 
 int pick(Window &w, Control &c, long row) {
-  if (c.def.type != ControlType::List) return kUnknown;
-  if (int r = usable(w, c)) return r;
-  if (row < 1 || static_cast<size_t>(row) > w.rows(c)) return kUnknown;
+  if (int r = usableRow(w, c, row)) return r;
   moveFocus(w, c);
   c.selected = row;
   changed(w, &c);
@@ -113,9 +118,7 @@ int pick(Window &w, Control &c, long row) {
 }
 
 int doubleClick(Window &w, Control &c, long row) {
-  if (c.def.type != ControlType::List) return kUnknown;
-  if (int r = usable(w, c)) return r;
-  if (row < 1 || static_cast<size_t>(row) > w.rows(c)) return kUnknown;
+  if (int r = usableRow(w, c, row)) return r;
   moveFocus(w, c);
   if (c.selected != row) {
     c.selected = row;

@@ -347,7 +347,7 @@ std::shared_ptr<const Resource> validateWindowResource(const char *data, size_t 
   json doc;
   try {
     doc = json::parse(data, data + size);
-  } catch (const json::parse_error &e) {
+  } catch (const json::exception &e) {  // parse_error, and out_of_range for a number like 2e2077
     err = std::string("the window resource is not valid JSON (") + e.what() + ")";
     return nullptr;
   }

@@ -80,6 +80,8 @@ TEST(WindowResource, DamagedResourcesAreRejectedWithAReason) {
   } cases[] = {
       {"", "empty"},
       {"{", "not valid JSON"},
+      {"2e2077", "not valid JSON"},  // a number beyond double: found by the fuzzer
+      {R"({"windows": [{"name": "W", "controls": [{"type": "BUTTON", "at": [1, 1e400, 1, 1]}]}]})", "not valid JSON"},
       {"[1, 2]", "no \"windows\" list"},
       {R"({"windows": {}})", "no \"windows\" list"},
       {R"({"windows": [17]})", "is not an object"},

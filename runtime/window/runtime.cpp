@@ -537,37 +537,21 @@ void UPDATE(int first, int last) {
   forRange(w, first, last, [&](Control &c) { storeControl(*w, c); });
 }
 
-void ENABLE(int first, int last) {
+namespace {
+// ENABLE, DISABLE, HIDE, UNHIDE: one of a control's own flags over a range.
+void setFlag(int first, int last, bool Control::*flag, bool value) {
   Window *w = target();
   forRange(w, first, last, [&](Control &c) {
-    c.disabled = false;
+    c.*flag = value;
     changed(*w, &c);
   });
 }
+}  // namespace
 
-void DISABLE(int first, int last) {
-  Window *w = target();
-  forRange(w, first, last, [&](Control &c) {
-    c.disabled = true;
-    changed(*w, &c);
-  });
-}
-
-void HIDE(int first, int last) {
-  Window *w = target();
-  forRange(w, first, last, [&](Control &c) {
-    c.hidden = true;
-    changed(*w, &c);
-  });
-}
-
-void UNHIDE(int first, int last) {
-  Window *w = target();
-  forRange(w, first, last, [&](Control &c) {
-    c.hidden = false;
-    changed(*w, &c);
-  });
-}
+void ENABLE(int first, int last) { setFlag(first, last, &Control::disabled, false); }
+void DISABLE(int first, int last) { setFlag(first, last, &Control::disabled, true); }
+void HIDE(int first, int last) { setFlag(first, last, &Control::hidden, true); }
+void UNHIDE(int first, int last) { setFlag(first, last, &Control::hidden, false); }
 
 void SETPOSITION(int feq, int x, int y, int width, int height) {
   Window *w = target();
