@@ -565,3 +565,64 @@ TEST_F(WindowTest, OpenCloseCyclesLeaveNothingBehind) {
 
 }  // namespace
 }  // namespace zovrt
+
+namespace zovrt {
+namespace {
+
+std::vector<int> *g_phases = nullptr;
+int firstInitialiser(int phase) {
+  g_phases->push_back(10 + phase);
+  init();
+  return 0;
+}
+int secondInitialiser(int phase) {
+  g_phases->push_back(20 + phase);
+  return 0;
+}
+
+TEST(Sysinit, RunsTheInitialisersInOrderAndKeepsWhyAResourceWasRejected) {
+  std::vector<int> phases;
+  g_phases = &phases;
+  static int (*const inits[])(int) = {firstInitialiser, secondInitialiser};
+  static const char bad[] = R"({"windows": [{"name": "B$ONE", "controls": [{"type": "DIAL", "at": [0, 0, 1, 1]}]}]})";
+  static const ModuleDescriptor d = {"bad$module", inits, 2, bad, sizeof bad - 1, nullptr, 0, nullptr, 0};
+  ::testing::internal::CaptureStderr();
+  __sysinit(&d, nullptr);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(phases, (std::vector<int>{10, 20}));
+  EXPECT_NE(err.find("DIAL"), std::string::npos) << err;
+  EXPECT_EQ(pwopen("bad$module", "B$ONE", {}), nullptr);
+  EXPECT_EQ(ERRCODE(), ZOV_EINVAL);
+  EXPECT_NE(std::string(ERROR_TEXT()).find("unknown type \"DIAL\""), std::string::npos) << ERROR_TEXT();
+  __systerm(nullptr);
+  EXPECT_NE(std::string((pwopen("bad$module", "B$ONE", {}), ERROR_TEXT())).find("No window resource"), std::string::npos);
+  __sysinit(nullptr, nullptr);  // ignored
+  g_phases = nullptr;
+}
+
+TEST(ListRows, NumbersAndSeveralColumnsAreShownThroughTheirPictures) {
+  static const char res[] = R"({"windows": [{"name": "L$COLS", "controls": [
+      {"feq": 1, "type": "LIST", "use": "?L", "at": [0, 0, 100, 50], "format": "40L(2)|M@s3@20R@n5@"}]}]})";
+  static const ModuleDescriptor d = {"list$cols", nullptr, 0, res, sizeof res - 1, nullptr, 0, nullptr, 0};
+  __sysinit(&d, const_cast<ModuleDescriptor *>(&d));
+#pragma pack(push, 1)
+  struct {
+    char text[6];
+    int16_t number;
+  } e;
+#pragma pack(pop)
+  static const zov_field f[] = {{"TEXT", ZOV_STRING, 6, 0}, {"N", ZOV_SHORT, 2, 6}};
+  static const zov_type t = {8, 2, f};
+  Queue q(&t, &e);
+  assignstr(e.text, 6, "abcdef");
+  e.number = -42;
+  ADDqueue(q);
+  Window *w = pwopen("list$cols", "L$COLS", {bindQueue(q)});
+  ASSERT_NE(w, nullptr) << ERROR_TEXT();
+  EXPECT_EQ(w->rowText(*w->byFeq(1), 1), "abc\t-42");
+  EXPECT_EQ(w->rowText(*w->byFeq(1), 2), "");
+  freewindow(w);
+}
+
+}  // namespace
+}  // namespace zovrt
