@@ -236,7 +236,8 @@ TEST(Windows, EveryWindowMatchesItsTable) {
 }
 
 TEST(Windows, OneDefaultButtonPerWindowAndEscapeOnlyOnCancel) {
-  for (const json &w : resource()["windows"]) {
+  const json doc = resource();  // kept alive for the loop: a member of a temporary would dangle
+  for (const json &w : doc["windows"]) {
     SCOPED_TRACE(w["name"].get<std::string>());
     int defaults = 0;
     for (const json &c : w["controls"]) {
@@ -253,7 +254,8 @@ TEST(Windows, OneDefaultButtonPerWindowAndEscapeOnlyOnCancel) {
 }
 
 TEST(Windows, ParentsNameAnOptionOrGroupDefinedBefore) {
-  for (const json &w : resource()["windows"]) {
+  const json doc = resource();  // kept alive for the loop: a member of a temporary would dangle
+  for (const json &w : doc["windows"]) {
     std::map<int, std::string> seen;
     for (const json &c : w["controls"]) {
       if (c.contains("parent")) {
@@ -277,7 +279,8 @@ TEST(Windows, EveryPictureNameFindsItsIcon) {
       if (ch == '.') ch = '_';
     return name;
   };
-  for (const json &w : resource()["windows"])
+  const json doc = resource();
+  for (const json &w : doc["windows"])
     for (const json &c : w["controls"])
       if (c["type"] == "IMAGE") {
         EXPECT_TRUE(groups.count(group(c["text"]))) << w["name"] << " " << c["text"];

@@ -142,27 +142,29 @@ def pv_prevu():
 
 
 def pv_print():
+    # Drawn low in its square: in the destination windows it stands 13 dialog units (about 21
+    # pixels) below the page under the magnifying glass, and must not cover it.
     cv = Canvas()
     # Paper standing in the feed at the back.
-    cv.rect(9, 2, 22, 12, "w")
-    cv.frame(9, 2, 22, 12, "k")
-    for y in (5, 7, 9):
+    cv.rect(9, 9, 22, 14, "w")
+    cv.frame(9, 9, 22, 14, "k")
+    for y in (11, 13):
         cv.line(11, y, 20, y, "d")
     # Body: light top, grey front, dark base.
-    cv.polygon([(5, 12), (27, 12), (30, 17), (2, 17)], "s")
-    cv.outline([(5, 12), (27, 12), (30, 17), (2, 17)], "k")
-    cv.rect(2, 17, 30, 25, "d")
-    cv.frame(2, 17, 30, 25, "k")
-    cv.line(3, 18, 29, 18, "s")
+    cv.polygon([(5, 14), (27, 14), (30, 19), (2, 19)], "s")
+    cv.outline([(5, 14), (27, 14), (30, 19), (2, 19)], "k")
+    cv.rect(2, 19, 30, 27, "d")
+    cv.frame(2, 19, 30, 27, "k")
+    cv.line(3, 20, 29, 20, "s")
     # Output slot with a printed sheet, the power light and buttons.
-    cv.rect(7, 20, 25, 21, "k")
-    cv.rect(8, 22, 24, 29, "w")
-    cv.frame(8, 22, 24, 29, "k")
-    for y in (24, 26):
+    cv.rect(7, 22, 25, 23, "k")
+    cv.rect(8, 24, 24, 31, "w")
+    cv.frame(8, 24, 24, 31, "k")
+    for y in (26, 28):
         cv.line(10, y, 22, y, "n")
-    cv.rect(26, 20, 27, 21, "l")
-    cv.rect(3, 26, 7, 27, "k")
-    cv.rect(25, 26, 29, 27, "k")
+    cv.rect(26, 22, 27, 23, "l")
+    cv.rect(3, 28, 7, 29, "k")
+    cv.rect(25, 28, 29, 29, "k")
     return cv
 
 

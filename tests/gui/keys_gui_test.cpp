@@ -170,4 +170,38 @@ TEST_F(KeysGui, MessageBoxKeepsTheInputFromItsOwner) {
   EXPECT_EQ(seen, (Events{{EVENT_ACCEPTED, kCancel}}));
 }
 
+// A double click on a row of a list that reports double clicks gives the alert event; Enter on
+// the focused list still presses the window's default button.
+TEST_F(KeysGui, ListDoubleClickAndEnter) {
+  char row[30];
+  Queue sheets(&kRowType, row);
+  for (const char *text : {"Billing department", "Company standard", "Legal notice"}) {
+    assignstr(row, sizeof row, text);
+    ADDqueue(sheets);
+  }
+  Window *w = pwopen(kModule, "P7$CVRSELEWINDOW", {bindQueue(sheets)});
+  ASSERT_NE(w, nullptr) << ERROR_TEXT();
+  OPENwindow(w);
+  SetPropV(1, PROP_ALRT, ALRT_MOUSE_LEFT2, kCurrentWindow, ALRT_INDEX_MOUSE_DOUBLE);
+  SELECT(1, 1);
+  Events seen;
+  long chosen = 0;
+  {
+    Xdo::Helper person("Cover Sheet Selection", [](const Xdo &x) {
+      Xdo::Geometry g = x.geometry();
+      // Row 2 of ?BROWSE (8, 7, 160, 83): a little below the first row's height.
+      int px = int(48 * g.w / 175.0), py = int(7 * g.h / 116.0) + 22;
+      zovtest::run({"xdotool", "mousemove", "--window", x.id(), "--sync", std::to_string(px), std::to_string(py),
+                    "click", "--repeat", "2", "--delay", "80", "1"});
+      x.key("Return");
+    });
+    seen = loop(4, [] {});
+    chosen = CHOICE(1);
+  }
+  CLOSEwindow(w);
+  freewindow(w);
+  EXPECT_EQ(chosen, 2);
+  EXPECT_EQ(seen, (Events{{EVENT_NEWSELECTION, 1}, {EVENT_ALERTKEY, 1}, {EVENT_ACCEPTED, 4}}));
+}
+
 }  // namespace

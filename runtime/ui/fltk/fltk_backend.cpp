@@ -141,6 +141,17 @@ class Button : public Focusing<Fl_Button> {
   bool default_;
 };
 
+// A list of rows. Enter is left to the window (the default button), as in every other control;
+// FLTK's browser would keep it for itself.
+class Browser : public Focusing<Fl_Hold_Browser> {
+ public:
+  using Focusing<Fl_Hold_Browser>::Focusing;
+  int handle(int event) override {
+    if (event == FL_KEYBOARD && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) return 0;
+    return Focusing<Fl_Hold_Browser>::handle(event);
+  }
+};
+
 // A prompt or static text; a prompt's "&" letter with Alt moves to the control after it.
 class Label : public Fl_Box {
  public:
@@ -436,7 +447,7 @@ Fl_Widget *WindowState::makeWidget(Control &c, Ref *ref) {
         choice->textsize(f.size);
         widget = choice;
       } else {
-        auto *browser = new Focusing<Fl_Hold_Browser>(ref, 0, 0, 1, 1);
+        auto *browser = new Browser(ref, 0, 0, 1, 1);
         browser->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
         browser->textfont(f.face);
         browser->textsize(f.size);
@@ -734,7 +745,8 @@ void WindowState::callback(size_t index, Fl_Widget *widget) {
       } else {
         int row = static_cast<Fl_Hold_Browser *>(widget)->value();
         if (row < 1) break;
-        if (Fl::event_clicks() > 0 && Fl::event() == FL_PUSH) input::doubleClick(model, c, row);
+        // FLTK reports a double click when the second click is released.
+        if (Fl::event_clicks() > 0 && Fl::event() == FL_RELEASE) input::doubleClick(model, c, row);
         else if (row != c.selected) input::pick(model, c, row);
       }
       break;
