@@ -91,15 +91,6 @@ void forRange(Window *w, int first, int last, Fn fn) {
     if (c.def.feq != 0 && c.def.feq >= lo && c.def.feq <= hi) fn(c);
 }
 
-std::string cutAtNul(const char *p, size_t n) {
-  const void *nul = std::memchr(p, '\0', n);
-  return std::string(p, nul ? static_cast<const char *>(nul) - p : n);
-}
-
-void trimRight(std::string &s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-}
-
 long toNumber(const std::string &s) { return std::strtol(s.c_str(), nullptr, 10); }
 
 // Brings every bound control whose value the program changed since it was last shown up to date,
@@ -263,9 +254,11 @@ void queueEvent(Window &w, int event, int feq) { w.events.push_back(Event{event,
 std::string valueText(const Control &c) {
   if (c.bind.addr == nullptr) return c.shown_value;
   if (c.def.type == ControlType::Check) return *static_cast<const unsigned char *>(c.bind.addr) ? "1" : "0";
-  std::string s = cutAtNul(static_cast<const char *>(c.bind.addr), c.bind.size);
-  trimRight(s);
-  return s;
+  const char *p = static_cast<const char *>(c.bind.addr);
+  const void *nul = std::memchr(p, '\0', c.bind.size);
+  size_t n = nul ? static_cast<size_t>(static_cast<const char *>(nul) - p) : c.bind.size;
+  while (n > 0 && p[n - 1] == ' ') --n;
+  return std::string(p, n);
 }
 
 size_t contentLimit(const Control &c) {
