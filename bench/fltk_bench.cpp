@@ -14,6 +14,8 @@
 #include <FL/Fl_Multiline_Input.H>
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -208,6 +210,59 @@ void BM_FirstFrame_DirectFltk(benchmark::State &state) {
   }
 }
 
+// Resident memory of the process, in KiB.
+long residentKiB() {
+  long pages = 0, resident = 0;
+  if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// 1,000 FLTK open/close cycles of each of the six windows, after a warm-up: the growth of
+// resident memory (FLTK and X keep caches of fonts and pictures, filled by the warm-up).
+void memoryFigures() {
+  zov_ui_drive(nullptr, nullptr);
+  static char desc[200], text[30];
+  static unsigned char b1, b2, b3, b4;
+  static const zov_field fields[1] = {{"ROW:TEXT", ZOV_STRING, 30, 0}};
+  static const zov_type layout = {30, 1, fields};
+  static Queue rows(&layout, text);
+  static FaxForm fax;
+  auto dlg1 = [] { return pwopen(kModule, "P2$DLG1", {bindText(desc, 200), bindQueue(rows), bindByte(&b1)}); };
+  auto dlg2 = [] {
+    return pwopen(kModule, "P4$DLG2",
+                  {bindText(desc, 200), bindQueue(rows), bindByte(&b1), bindByte(&b2), bindByte(&b3), bindByte(&b4)});
+  };
+  auto cover = [] { return pwopen(kModule, "P7$CVRSELEWINDOW", {bindQueue(rows)}); };
+  auto form = [] { return fax.prepare(); };
+  auto warning = [] { return pwopen(kModule, "P15$PURGEWARNING", {}); };
+  auto called = [] { return pwopen(kModule, "P16$PURGECALLED", {}); };
+  std::pair<const char *, Window *(*)()> windows[] = {{"P2$DLG1", dlg1},         {"P4$DLG2", dlg2},
+                                                      {"P7$CVRSELEWINDOW", cover}, {"P12$FAXFORM", form},
+                                                      {"P15$PURGEWARNING", warning}, {"P16$PURGECALLED", called}};
+  for (auto [name, prepare] : windows) {
+    auto cycles = [prepare = prepare](int n) {
+      for (int i = 0; i < n; ++i) {
+        Window *w = prepare();
+        if (w == nullptr) return;
+        uint64_t before = fltk::framesDrawn();
+        OPENwindow(w);
+        untilDrawn(before);
+        CLOSEwindow(w);
+        freewindow(w);
+      }
+      Fl::wait(0);
+    };
+    cycles(100);
+    long before = residentKiB();
+    cycles(1000);
+    std::printf("%s: 1000 FLTK open/close cycles, resident memory %ld KiB -> %ld KiB (%+ld KiB)\n", name, before,
+                residentKiB(), residentKiB() - before);
+  }
+}
+
 // Keeps each benchmark's time per iteration, so that main can print the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -254,6 +309,7 @@ int main(int argc, char **argv) {
   }
   double headless = per_second("OpenClose/Headless"), real = per_second("OpenClose/Fltk");
   std::printf(", FLTK to the first frame %.0f/s, ratio %.1f\n", real, real > 0 ? headless / real : 0.0);
+  memoryFigures();
   double runtime = reporter.ns["FirstFrame/Runtime"], direct = reporter.ns["FirstFrame/DirectFltk"];
   double ratio = direct > 0 ? runtime / direct : 0;
   std::printf("OPENwindow to first frame: runtime %.0f us, direct FLTK %.0f us, ratio %.2f (at most %.1f) %s\n",
