@@ -75,8 +75,8 @@ bool parseRow(const char *arg, long *row) {
 bool automationInstalled() { return driver().fn != nullptr; }
 
 Backend &automationBackend() {
-  static AutomationBackend b;
-  return b;
+  static AutomationBackend *b = new AutomationBackend;  // windows may be released late in the process
+  return *b;
 }
 
 }  // namespace zovrt
