@@ -143,6 +143,8 @@ class Button : public Focusing<Fl_Button> {
 
 // A list of rows. Enter is left to the window (the default button), as in every other control;
 // FLTK's browser would keep it for itself.
+// Rows are drawn through the list's format: the first column's indent, and the line of a column
+// with a right border ("|").
 class Browser : public Focusing<Fl_Hold_Browser> {
  public:
   using Focusing<Fl_Hold_Browser>::Focusing;
@@ -150,6 +152,21 @@ class Browser : public Focusing<Fl_Hold_Browser> {
     if (event == FL_KEYBOARD && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) return 0;
     return Focusing<Fl_Hold_Browser>::handle(event);
   }
+  void format(int indent, std::vector<int> borders) {
+    indent_ = indent;
+    borders_ = std::move(borders);
+  }
+
+ protected:
+  void item_draw(void *item, int X, int Y, int W, int H) const override {
+    Fl_Hold_Browser::item_draw(item, X + indent_, Y, W - indent_, H);
+    fl_color(FL_DARK3);
+    for (int at : borders_) fl_yxline(X + at - 1, Y, Y + H - 1);
+  }
+
+ private:
+  int indent_ = 0;
+  std::vector<int> borders_;  // right edges of the columns that have a border, from the row start
 };
 
 // A prompt or static text; a prompt's "&" letter with Alt moves to the control after it.
@@ -565,12 +582,19 @@ void WindowState::syncRows(Control &c, Slot &slot) {
     choice->redraw();
     return;
   }
-  auto *browser = static_cast<Fl_Hold_Browser *>(slot.widget);
+  auto *browser = static_cast<Browser *>(slot.widget);
   std::vector<ListColumn> columns;
   parseListFormat(c.def.format, &columns);
   slot.columns.clear();
-  for (const ListColumn &col : columns) slot.columns.push_back(du.pw(0, col.width));
+  std::vector<int> borders;
+  int right = 0;
+  for (const ListColumn &col : columns) {
+    slot.columns.push_back(du.pw(right, col.width));
+    right += col.width;
+    if (col.right_border) borders.push_back(du.px(right));
+  }
   slot.columns.push_back(0);
+  browser->format(columns.empty() ? 0 : du.px(columns[0].indent), std::move(borders));
   browser->column_widths(slot.columns.data());
   browser->column_char('\t');
   int top = browser->topline();
@@ -743,7 +767,7 @@ void WindowState::callback(size_t index, Fl_Widget *widget) {
         int row = static_cast<Fl_Choice *>(widget)->value() + 1;
         if (row >= 1) input::pick(model, c, row);
       } else {
-        int row = static_cast<Fl_Hold_Browser *>(widget)->value();
+        int row = static_cast<Browser *>(widget)->value();
         if (row < 1) break;
         // FLTK reports a double click when the second click is released.
         if (Fl::event_clicks() > 0 && Fl::event() == FL_RELEASE) input::doubleClick(model, c, row);

@@ -37,10 +37,14 @@ std::unique_ptr<Picture> Picture::fromXpm(const char *text, size_t size) {
   // The header says how many lines follow; Fl_Pixmap reads exactly that many.
   int w = 0, h = 0, colours = 0, chars = 0;
   if (std::sscanf(picture->lines_[0].c_str(), "%d %d %d %d", &w, &h, &colours, &chars) != 4) return nullptr;
-  if (w <= 0 || h <= 0 || colours <= 0 || chars != 1 || picture->lines_.size() < size_t(1 + colours + h))
+  // FLTK reads pictures of one or two characters a pixel.
+  if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || colours <= 0 || chars < 1 || chars > 2 ||
+      picture->lines_.size() < size_t(1 + colours + h))
     return nullptr;
+  for (int c = 1; c <= colours; ++c)
+    if (picture->lines_[c].size() < size_t(chars)) return nullptr;
   for (int y = 0; y < h; ++y)
-    if (picture->lines_[1 + colours + y].size() < size_t(w)) return nullptr;
+    if (picture->lines_[1 + colours + y].size() < size_t(w) * size_t(chars)) return nullptr;
   for (const std::string &line : picture->lines_) picture->pointers_.push_back(line.c_str());
   picture->pixmap_ = std::make_unique<Fl_Pixmap>(picture->pointers_.data());
   if (picture->pixmap_->w() != w || picture->pixmap_->h() != h) return nullptr;
