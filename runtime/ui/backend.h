@@ -63,7 +63,8 @@ class ZOVRT_API Backend {
   virtual bool wait(Window &w) = 0;
 
   // The wait cursor (SETCURSOR) and the beep (BEEP): the runtime keeps the state and counts the
-  // beeps for the host helpers; a backend shows or sounds them.
+  // beeps for the host helpers; a backend shows or sounds them. A backend created while the wait
+  // cursor is already set reads the state with zov_cursor() (zov/ui.h).
   virtual void setCursor(bool wait) {}
   virtual void beep(int sound) {}
 };
