@@ -4,6 +4,7 @@
 // Escape presses the Escape button, and a message box keeps the input from its owner until closed.
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -64,29 +65,40 @@ class KeysGui : public zovtest::XvfbTest {
     EXPECT_NE(w, nullptr) << ERROR_TEXT();
     return w;
   }
+
+  // Opens the fax form over f, lets `person` act once it is on the screen, runs its loop until
+  // `last` is accepted, and closes it again.
+  Events runFaxForm(FaxFields &f, const std::function<void(const Xdo &)> &person, int last,
+                    const std::function<void()> &onOpen = [] {}) {
+    char row[30];
+    Queue sheets(&kRowType, row);
+    Window *w = faxForm(f, sheets);
+    if (w == nullptr) return {};
+    OPENwindow(w);
+    Events seen;
+    {
+      Xdo::Helper helper("Fax Form", person);
+      seen = loop(last, onOpen);
+    }
+    CLOSEwindow(w);
+    freewindow(w);
+    return seen;
+  }
 };
 
 constexpr int kName = 6, kFrom = 4, kOk = 19, kCancel = 20;  // controls of "P12$FAXFORM"
 
 TEST_F(KeysGui, AltPromptLetterTabAndEscape) {
   FaxFields f;
-  char row[30];
-  Queue sheets(&kRowType, row);
-  Window *w = faxForm(f, sheets);
-  ASSERT_NE(w, nullptr);
-  OPENwindow(w);
-  Events seen;
-  {
-    Xdo::Helper person("Fax Form", [](const Xdo &x) {
-      x.key("alt+t");  // "&To:" moves to the recipient's entry
-      x.type("Bob");
-      x.key("Tab");    // leaving it writes the field and accepts it
-      x.key("Escape"); // Cancel
-    });
-    seen = loop(kCancel);
-  }
-  CLOSEwindow(w);
-  freewindow(w);
+  Events seen = runFaxForm(
+      f,
+      [](const Xdo &x) {
+        x.key("alt+t");   // "&To:" moves to the recipient's entry
+        x.type("Bob");
+        x.key("Tab");     // leaving it writes the field and accepts it
+        x.key("Escape");  // Cancel
+      },
+      kCancel);
   EXPECT_EQ(clip(f.name, 30), "Bob");
   EXPECT_EQ(clip(f.from, 30), "");
   EXPECT_EQ(seen, (Events{{EVENT_ACCEPTED, kName}, {EVENT_ACCEPTED, kCancel}}));
@@ -94,21 +106,13 @@ TEST_F(KeysGui, AltPromptLetterTabAndEscape) {
 
 TEST_F(KeysGui, EnterAcceptsTheEntryThenPressesTheDefaultButton) {
   FaxFields f;
-  char row[30];
-  Queue sheets(&kRowType, row);
-  Window *w = faxForm(f, sheets);
-  ASSERT_NE(w, nullptr);
-  OPENwindow(w);
-  Events seen;
-  {
-    Xdo::Helper person("Fax Form", [](const Xdo &x) {
-      x.type("Accounts");  // the focus starts on the first field, the From entry
-      x.key("Return");
-    });
-    seen = loop(kOk, [] { SELECT(FIRSTFIELD()); });
-  }
-  CLOSEwindow(w);
-  freewindow(w);
+  Events seen = runFaxForm(
+      f,
+      [](const Xdo &x) {
+        x.type("Accounts");  // the focus starts on the first field, the From entry
+        x.key("Return");
+      },
+      kOk, [] { SELECT(FIRSTFIELD()); });
   EXPECT_EQ(clip(f.from, 30), "Accounts");
   EXPECT_EQ(seen, (Events{{EVENT_ACCEPTED, kFrom}, {EVENT_ACCEPTED, kOk}}));
 }
