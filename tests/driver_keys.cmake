@@ -1,0 +1,3 @@
+# The key orders and uniqueness of the product's own table declarations (libzov) through the
+# table driver: mixed-direction keys, unique first keys, duplicates, a positioned scan.
+zov_unit_tests(driver_keys_tests tests/driver_keys zov zovrt)
