@@ -875,12 +875,6 @@ void FltkBackend::beep(int sound) {
 
 uint64_t framesDrawn() { return g_frames; }
 
-PixelScale pixelScale(const Window &w) {
-  auto *state = dynamic_cast<const WindowState *>(w.backend_state.get());
-  if (state == nullptr) return {};
-  return {state->du.x, state->du.y};
-}
-
 }  // namespace zovrt::fltk
 
 namespace zovrt {

@@ -24,13 +24,6 @@ namespace zovrt::fltk {
 // Frames drawn by the backend's windows since load (benchmarks: the first frame after OPENwindow).
 ZOVRT_API uint64_t framesDrawn();
 
-// Pixels per dialog unit of a window shown by the FLTK backend ({0, 0} when it has none): tests
-// turn a control's dialog-unit position into a screen position with it.
-struct PixelScale {
-  double x = 0, y = 0;
-};
-ZOVRT_API PixelScale pixelScale(const Window &w);
-
 }  // namespace zovrt::fltk
 
 #endif
