@@ -661,6 +661,26 @@ TEST_F(Driver, EveryReadIsAnIndexSearch) {
   }
 }
 
+// Between two reads of a scan the driver holds no statement open, so it pins no snapshot: another
+// connection can checkpoint the whole WAL away in the middle of the scan.
+TEST_F(Driver, AScanPinsNoSnapshotBetweenReads) {
+  const std::string f = file("T.TPS");
+  TestTable tt;
+  createAndOpen(tt, f);
+  FILE_BEGIN(tt.t());
+  for (int32_t i = 1; i <= 200; ++i) add(tt, i);
+  FILE_COMMIT(tt.t());
+  FILE_SETkk(&tt.id_key, nullptr);
+  FILE_NEXT(tt.t());
+  ASSERT_EQ(ERRCODE(), 0);
+  Raw raw(f);
+  auto cp = raw.rows("PRAGMA wal_checkpoint(TRUNCATE)");
+  ASSERT_EQ(cp.size(), 1u);
+  EXPECT_EQ(cp[0][0], "0") << "a reader held the file";  // not busy
+  EXPECT_EQ(cp[0][1], "0");                               // the WAL is empty now
+  EXPECT_EQ(readIds(tt).size(), 199u);
+}
+
 TEST_F(Driver, ClearSetsNumbersToZeroAndTextToBlanks) {
   TestTable tt;
   std::memset(tt.record, 0xAB, sizeof tt.record);
