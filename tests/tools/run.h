@@ -5,6 +5,7 @@
 #define ZOV_TESTS_TOOLS_RUN_H
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,9 +67,10 @@ inline fs::path scratch() {
 }
 
 // Runs zov with args in dir. env adds or replaces variables; an empty value removes one.
-// DISPLAY, ZOV_PROFILE, HOME and XDG_* are removed unless env names them.
+// DISPLAY, ZOV_PROFILE, HOME and XDG_* are removed unless env names them. A run still going after
+// `limit` seconds is killed (status -1), so a window nobody answers cannot hang the test.
 inline Result runZov(const std::vector<std::string> &args, const fs::path &dir, const std::string &input = "",
-                     const std::map<std::string, std::string> &env = {}) {
+                     const std::map<std::string, std::string> &env = {}, int limit = 120) {
   std::map<std::string, std::string> vars;
   for (char **e = environ; *e; ++e) {
     std::string kv = *e;
@@ -114,7 +116,15 @@ inline Result runZov(const std::vector<std::string> &args, const fs::path &dir, 
     return r;
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  for (int waited_ms = 0; waitpid(pid, &status, WNOHANG) == 0; waited_ms += 10) {
+    if (waited_ms >= limit * 1000) {
+      ADD_FAILURE() << "zov was still running after " << limit << " s: killed";
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    usleep(10 * 1000);
+  }
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.out = readFile(out);
   r.err = readFile(err);
