@@ -67,7 +67,9 @@ ZOV_API void FILE_SETf(zov_table *t);
  * equal values of a key that allows duplicates come in the order they were added. */
 ZOV_API void FILE_SETkk(zov_key *order, zov_key *start);
 /* The next (previous) record in the current order into the record buffer and memos; ZOV_ENOREC
- * past the end, and the buffer is left as it was. The direction may change at any record. */
+ * past the end, and the buffer is left as it was. The direction may change at any record.
+ * Records are read ahead in small batches: a change another process makes to a record already
+ * read ahead shows from the next positioning, FILE_BEGIN or write on the data file. */
 ZOV_API void FILE_NEXT(zov_table *t);
 ZOV_API void FILE_PREVIOUS(zov_table *t);
 /* Fetches the (first) record whose value of `key` equals the one in the record buffer;
