@@ -21,7 +21,7 @@ std::map<std::string, Entry> &commands() {
 }
 
 void usage(FILE *out) {
-  std::fprintf(out, "usage: zov COMMAND [ARGS...]\n\ncommands:\n");
+  std::fprintf(out, "usage: zov COMMAND [OPTIONS]\n\ncommands:\n");
   for (const auto &[name, entry] : commands()) std::fprintf(out, "  %-16s %s\n", name.c_str(), entry.summary.c_str());
   std::fprintf(out, "\nRun 'zov COMMAND --help' for the options of one command.\n");
 }
@@ -37,7 +37,7 @@ Command::Command(std::string name, std::string summary, std::function<int(const 
 int main(int argc, char **argv) {
   using namespace zovtool;
   if (argc < 2) {
-    usage(stderr);
+    std::fprintf(stderr, "usage: zov COMMAND [OPTIONS]   ('zov --help' lists the commands)\n");
     return kExitError;
   }
   std::string name = argv[1];
@@ -47,8 +47,7 @@ int main(int argc, char **argv) {
   }
   auto it = commands().find(name);
   if (it == commands().end()) {
-    std::fprintf(stderr, "zov: unknown command '%s'\n", name.c_str());
-    usage(stderr);
+    std::fprintf(stderr, "zov: unknown command '%s' ('zov --help' lists the commands)\n", name.c_str());
     return kExitError;
   }
   return it->second.run(std::vector<std::string>(argv + 2, argv + argc));

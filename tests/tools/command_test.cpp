@@ -82,7 +82,7 @@ TEST_F(ZovCommand, BadOptionsAreRefusedWithOneLine) {
       {{"purge-warning", "--copies", "0"}, "--copies must be a whole number from 1 to 9999"},
       {{"purge-warning"}, "no display (DISPLAY is not set): answer the window with --script FILE"},
       {{"dlg1", "--script", f + "/none.txt"}, "cannot read the script " + f + "/none.txt"},
-      {{"nosuch"}, "unknown command 'nosuch'"},
+      {{"nosuch"}, "zov: unknown command 'nosuch'"},
   };
   for (const Case &c : cases) {
     std::string line;
@@ -93,8 +93,8 @@ TEST_F(ZovCommand, BadOptionsAreRefusedWithOneLine) {
     EXPECT_EQ(r.out, "");
     ASSERT_FALSE(r.errLines().empty());
     EXPECT_NE(r.errLines()[0].find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.errLines().size(), 1u) << r.err;
     if (c.args[0] != "nosuch") {
-      EXPECT_EQ(r.errLines().size(), 1u) << r.err;
       EXPECT_EQ(r.errLines()[0].rfind("zov " + c.args[0] + ": ", 0), 0u) << r.err;
     }
   }
