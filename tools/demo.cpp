@@ -93,8 +93,9 @@ std::string storeFax(const std::string &folder, int32_t &id) {
   }
   FILE_SHARE(&ZOV__FAX, ZOV_SHARE_READ_WRITE_DENY_NONE);
   if (ERRCODE() != 0 && ERRCODE() != ZOV_EALREADY) return "cannot open " + file + ": " + ERROR_TEXT();
+  ++FAX_Open;
 
-  // The record buffer holds the fax; find the highest id in a copy-safe way: save, scan, restore.
+  // The record buffer holds the fax: keep it aside while the scan for the highest id reads into it.
   std::string fax(reinterpret_cast<const char *>(ZOV__FAX.record), ZOV__FAX.record_size);
   Field sysid(ZOV__FAX, "FAX:SYSID");
   int32_t highest = 0;
@@ -105,7 +106,7 @@ std::string storeFax(const std::string &folder, int32_t &id) {
   sysid.setNumber(id);
   FILE_ADD(&ZOV__FAX);
   std::string error = ERRCODE() == 0 ? "" : "cannot store the fax in " + file + ": " + ERROR_TEXT();
-  FILE_CLOSE(&ZOV__FAX);
+  if (--FAX_Open == 0) FILE_CLOSE(&ZOV__FAX);
   return error;
 }
 

@@ -42,21 +42,22 @@ std::string errorSentence(int code) {
 }
 
 // The lock count of every cover sheet in the folder's cover sheet file, by id; empty when the file
-// cannot be read. Reads through a table open of its own, counted in CVR_Open like any user.
+// cannot be read. Opens the table itself, counted in CVR_Open as every user of it is.
 nlohmann::json lockCounts(const std::string &folder) {
   nlohmann::json counts = nlohmann::json::object();
-  if (CVR_Open != 0) return counts;  // someone else holds the table under another name
+  if (CVR_Open != 0) return counts;  // held open by another user, maybe under another folder
   std::string name = folder + (folder.empty() || folder.back() != '/' ? "/" : "") + "ZOV.TPS\\!ZOV_CVRHDR";
   if (name.size() > sizeof CVR_Path) return counts;
   std::memset(CVR_Path, ' ', sizeof CVR_Path);
   std::memcpy(CVR_Path, name.data(), name.size());
   FILE_SHARE(&ZOV__CSH, ZOV_SHARE_READ_WRITE_DENY_NONE);
   if (ERRCODE() != 0 && ERRCODE() != ZOV_EALREADY) return counts;
+  ++CVR_Open;
   Field id(ZOV__CSH, "CSH:SYSID"), count(ZOV__CSH, "CSH:LOCKCOUNT");
   FILE_SETf(&ZOV__CSH);
   for (FILE_NEXT(&ZOV__CSH); ERRCODE() == 0; FILE_NEXT(&ZOV__CSH))
     counts[std::to_string(id.number())] = count.number();
-  FILE_CLOSE(&ZOV__CSH);
+  if (--CVR_Open == 0) FILE_CLOSE(&ZOV__CSH);
   return counts;
 }
 
@@ -316,6 +317,11 @@ Answer runCoverSelect(const CoverSelectCall &c) {
 
 Answer runPurgeCheck(const std::string &system_file) {
   Answer a;
+  if (SYS_Open != 0) {
+    a.status = kExitError;
+    a.error = "the system table is already open in this process";
+    return a;
+  }
   if (system_file.size() > sizeof SYS_Path) {
     a.status = kExitError;
     a.error = "the system file name is longer than " + std::to_string(sizeof SYS_Path) + " characters";
@@ -329,12 +335,13 @@ Answer runPurgeCheck(const std::string &system_file) {
     a.error = "the system file " + system_file + " cannot be opened: " + ERROR_TEXT();
     return a;
   }
+  ++SYS_Open;  // the caller's open, as CHECKPURGEALL expects it
   const bool has_record = FILE_RECORDS(&ZOV__SYS) > 0;
   unsigned char r = CHECKPURGEALL();
   a.json["result"] = r;
   // The purge marker of the first system record, which the call has read into the buffer.
   a.json["fu1"] = has_record ? nlohmann::json(Field(ZOV__SYS, "SYS:FU1").number()) : nlohmann::json(nullptr);
-  FILE_CLOSE(&ZOV__SYS);
+  if (--SYS_Open == 0) FILE_CLOSE(&ZOV__SYS);
   a.status = kExitOk;  // the message has no Cancel: the answer is in result
   return a;
 }
