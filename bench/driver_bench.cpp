@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -370,19 +371,36 @@ void BM_Add_Raw(benchmark::State &state) {
   }
 }
 
-BENCHMARK(BM_Scan_Driver)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_Scan_Raw)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_Lookup_Driver)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_Lookup_Raw)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_Add_Driver)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Add_Raw)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Driver and raw runs alternate, round after round, so that a change in the machine's load hits
+// both sides alike; each ratio is that of the medians.
+constexpr int kRounds = 3;
 
-// Keeps each benchmark's time per iteration for the ratios printed at the end.
+void registerAll() {
+  for (int round = 0; round < kRounds; ++round) {
+    benchmark::RegisterBenchmark("scan/driver", BM_Scan_Driver)->Unit(benchmark::kMillisecond)->Iterations(2);
+    benchmark::RegisterBenchmark("scan/raw", BM_Scan_Raw)->Unit(benchmark::kMillisecond)->Iterations(2);
+  }
+  for (int round = 0; round < kRounds; ++round) {
+    benchmark::RegisterBenchmark("lookup/driver", BM_Lookup_Driver)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("lookup/raw", BM_Lookup_Raw)->Unit(benchmark::kMillisecond)->Iterations(1);
+  }
+  for (int round = 0; round < kRounds; ++round) {
+    benchmark::RegisterBenchmark("add/driver", BM_Add_Driver)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("add/raw", BM_Add_Raw)->Unit(benchmark::kMillisecond)->Iterations(1);
+  }
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Keeps each benchmark's times per iteration for the ratios printed at the end.
 class Collector : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> times;
+  std::map<std::string, std::vector<double>> times;
   void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs) times[r.run_name.function_name] = r.GetAdjustedRealTime();
+    for (const Run &r : runs) times[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -392,6 +410,7 @@ class Collector : public benchmark::ConsoleReporter {
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   sharedFile();  // made before any timing
+  registerAll();
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   struct Pair {
@@ -399,15 +418,17 @@ int main(int argc, char **argv) {
     double target;
   };
   const Pair pairs[] = {
-      {"key-order scan", "BM_Scan_Driver", "BM_Scan_Raw", 1.3},
-      {"random lookups", "BM_Lookup_Driver", "BM_Lookup_Raw", 1.5},
-      {"adds in one transaction", "BM_Add_Driver", "BM_Add_Raw", 1.5},
+      {"key-order scan", "scan/driver", "scan/raw", 1.3},
+      {"random lookups", "lookup/driver", "lookup/raw", 1.5},
+      {"adds in one transaction", "add/driver", "add/raw", 1.5},
   };
-  std::printf("\n%-26s %12s %12s %8s %8s\n", "driver vs raw SQLite", "driver", "raw", "ratio", "target");
+  std::printf("\n%-26s %12s %12s %8s %8s   (medians of %d rounds)\n", "driver vs raw SQLite", "driver", "raw", "ratio",
+              "target", kRounds);
   for (const Pair &p : pairs) {
     auto d = collector.times.find(p.driver), r = collector.times.find(p.raw);
     if (d == collector.times.end() || r == collector.times.end()) continue;
-    std::printf("%-26s %10.1fms %10.1fms %8.2f %7.1fx\n", p.what, d->second, r->second, d->second / r->second, p.target);
+    double dm = median(d->second), rm = median(r->second);
+    std::printf("%-26s %10.1fms %10.1fms %8.2f %7.1fx\n", p.what, dm, rm, dm / rm, p.target);
   }
   for (const auto &[name, m] : memory)
     std::printf("%-14s resident before %ld kB, peak %ld kB (+%ld kB); SQLite heap peak %lld kB\n", name.c_str(),
