@@ -43,8 +43,8 @@ std::string errorSentence(int code) {
 
 // The lock count of every cover sheet in the folder's cover sheet file, by id; empty when the file
 // cannot be read. Opens the table itself, counted in CVR_Open as every user of it is.
-nlohmann::json lockCounts(const std::string &folder) {
-  nlohmann::json counts = nlohmann::json::object();
+nlohmann::ordered_json lockCounts(const std::string &folder) {
+  nlohmann::ordered_json counts = nlohmann::ordered_json::object();
   if (CVR_Open != 0) return counts;  // held open by another user, maybe under another folder
   std::string name = folder + (folder.empty() || folder.back() != '/' ? "/" : "") + "ZOV.TPS\\!ZOV_CVRHDR";
   if (name.size() > sizeof CVR_Path) return counts;
@@ -213,7 +213,7 @@ const Command kPurgeWarning{"purge-warning", "the Purge All warning, Yes or No (
 
 }  // namespace
 
-nlohmann::json currentPrinter() {
+nlohmann::ordered_json currentPrinter() {
   zov_printer p{};
   zov_printer_get(&p);
   return {{"device", clipText(p.device, sizeof p.device)},
@@ -273,7 +273,7 @@ void prepareFax(const FaxFormCall &c) {
   }
 }
 
-nlohmann::json faxFields() {
+nlohmann::ordered_json faxFields() {
   const zov_memo *memo = memoNamed(ZOV__FAX, "FAX:FaxComment");
   return {{"faxfrom", Field(ZOV__FAX, "FAX:FAXFROM").clipped()},
           {"recname", Field(ZOV__FAX, "FAX:RECNAME").clipped()},
@@ -290,8 +290,8 @@ Answer runFaxForm(const FaxFormCall &c) {
   prepareFax(c);
   unsigned char r = ZOV_FAXFORM(c.folder.c_str(), c.application.c_str());
   Answer a;
-  a.json = faxFields();
   a.json["result"] = r;
+  a.json.update(faxFields());
   a.status = r == 1 ? kExitOk : kExitCancel;
   return a;
 }
@@ -340,7 +340,8 @@ Answer runPurgeCheck(const std::string &system_file) {
   unsigned char r = CHECKPURGEALL();
   a.json["result"] = r;
   // The purge marker of the first system record, which the call has read into the buffer.
-  a.json["fu1"] = has_record ? nlohmann::json(Field(ZOV__SYS, "SYS:FU1").number()) : nlohmann::json(nullptr);
+  a.json["fu1"] = nullptr;
+  if (has_record) a.json["fu1"] = Field(ZOV__SYS, "SYS:FU1").number();
   if (--SYS_Open == 0) FILE_CLOSE(&ZOV__SYS);
   a.status = kExitOk;  // the message has no Cancel: the answer is in result
   return a;

@@ -13,10 +13,11 @@
 
 namespace zovtool {
 
-// The answer of one call: its JSON object, the exit status it stands for, and an error that
-// stopped it ("" when none; the exit status is then the error status).
+// The answer of one call: its JSON object (members in the order they are set: the result first),
+// the exit status it stands for, and an error that stopped it ("" when none; the exit status is
+// then the error status).
 struct Answer {
-  nlohmann::json json = nlohmann::json::object();
+  nlohmann::ordered_json json = nlohmann::ordered_json::object();
   int status = 0;
   std::string error;
 };
@@ -45,7 +46,7 @@ Answer runFaxForm(const FaxFormCall &call);
 // Writes the fields of call into the fax and report record buffers and the memo.
 void prepareFax(const FaxFormCall &call);
 // The fields of the fax record buffer that the fax form may change, as JSON.
-nlohmann::json faxFields();
+nlohmann::ordered_json faxFields();
 
 // ZOV_COVERSELE; an unset current or pickonly is an omitted parameter.
 struct CoverSelectCall {
@@ -61,7 +62,7 @@ Answer runPurgeCheck(const std::string &system_file);
 Answer runPurgeWarning();
 
 // The runtime's current printer as JSON: device, copies, to_file, file.
-nlohmann::json currentPrinter();
+nlohmann::ordered_json currentPrinter();
 
 // The folder of a cover sheet data file: "" when it exists and its name fits CVR_Path with the
 // file and table name after it, else a sentence. checkFolderName checks the length alone.

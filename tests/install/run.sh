@@ -45,6 +45,6 @@ LD_LIBRARY_PATH=$libdir "$work/consumer/driven_host" "$work/fax2"
 
 # 3. The installed command finds its libraries by itself.
 answer=$(echo "click ?YESBUTTON" | "$prefix/bin/zov" purge-warning --script -)
-[ "$answer" = '{"cursor":1,"printer":{"copies":1,"device":"Office Laser","file":"","to_file":false},"result":1}' ] ||
+[ "$answer" = '{"result":1,"cursor":1,"printer":{"device":"Office Laser","copies":1,"to_file":false,"file":""}}' ] ||
   { echo "installed zov answered: $answer"; exit 1; }
 echo "installed: libraries, headers, zov, pkg-config and CMake package all work"
