@@ -117,18 +117,20 @@ int run(const std::vector<std::string> &args) {
   SessionOptions session_options;
   std::vector<Option> options = {
       textOption("folder", "DIR", "the sample folder (default: ~/.local/share/zov/demo)", folder),
-      textOption("application", "TEXT", "the application whose cover sheets are offered (default ORDERS)",
-                 application, 20),
+      textOption("application", "TEXT", "the application whose cover sheets are offered (default ORDERS)", application,
+                 20),
       flagOption("fresh", "write the sample data files anew, even when they are there", fresh),
-      flagOption("print-script", "print the sample answers of the road as a script, and do nothing else",
-                 print_script),
+      flagOption("print-script", "print the sample answers of the road as a script, and do nothing else", print_script),
   };
   addSessionOptions(options, session_options);
   switch (parseOptions(kName, "The road of one report: destination, fax form, cover sheet, the fax stored.", options,
                        args)) {
-    case Parsed::kHelp: return kExitOk;
-    case Parsed::kError: return kExitError;
-    case Parsed::kRun: break;
+    case Parsed::kHelp:
+      return kExitOk;
+    case Parsed::kError:
+      return kExitError;
+    case Parsed::kRun:
+      break;
   }
   if (print_script) {
     std::printf("%s", kSampleScript);

@@ -55,8 +55,7 @@ nlohmann::ordered_json lockCounts(const std::string &folder) {
   ++CVR_Open;
   Field id(ZOV__CSH, "CSH:SYSID"), count(ZOV__CSH, "CSH:LOCKCOUNT");
   FILE_SETf(&ZOV__CSH);
-  for (FILE_NEXT(&ZOV__CSH); ERRCODE() == 0; FILE_NEXT(&ZOV__CSH))
-    counts[std::to_string(id.number())] = count.number();
+  for (FILE_NEXT(&ZOV__CSH); ERRCODE() == 0; FILE_NEXT(&ZOV__CSH)) counts[std::to_string(id.number())] = count.number();
   if (--CVR_Open == 0) FILE_CLOSE(&ZOV__CSH);
   return counts;
 }
@@ -94,9 +93,12 @@ int command(const std::string &name, const char *summary, std::vector<Option> op
             const std::function<std::string()> &check = {}) {
   addSessionOptions(options, session_options);
   switch (parseOptions(name, summary, options, args)) {
-    case Parsed::kHelp: return kExitOk;
-    case Parsed::kError: return kExitError;
-    case Parsed::kRun: break;
+    case Parsed::kHelp:
+      return kExitOk;
+    case Parsed::kError:
+      return kExitError;
+    case Parsed::kRun:
+      break;
   }
   if (check) {
     if (std::string e = check(); !e.empty()) return fail(name, e);
@@ -126,8 +128,9 @@ const Command kDlg1{"dlg1", "report destination dialog with the processing toggl
                     [](const std::vector<std::string> &args) {
                       DestinationCall c;
                       SessionOptions s;
-                      auto o = destinationOptions(c, "RPTOPTIONS before the call (written on OK: 0 off, 1 on, 9 on "
-                                                     "and also print)");
+                      auto o = destinationOptions(c,
+                                                  "RPTOPTIONS before the call (written on OK: 0 off, 1 on, 9 on "
+                                                  "and also print)");
                       return command("dlg1", "Runs ZOV_DLG1 and prints its answer as JSON.", o, s, true, args,
                                      [&] { return runDlg1(c); });
                     }};
@@ -147,24 +150,27 @@ const Command kFaxForm{
       SessionOptions s;
       std::vector<Option> o;
       addFolderOptions(o, c.folder, c.application);
-      o.insert(o.end(), {
-          textOption("faxfrom", "TEXT", "FAX:FAXFROM, the sender", c.faxfrom, 30),
-          textOption("recname", "TEXT", "FAX:RECNAME, the recipient", c.recname, 30),
-          textOption("reccompany", "TEXT", "FAX:RECCOMPANY, the recipient's business", c.reccompany, 30),
-          textOption("recfax", "TEXT", "FAX:RECFAX, the fax number", c.recfax, 30),
-          numberOption("calltype", "FAX:CALLTYPE: 1 local, 2-4 long distance, 5-7 international", INT16_MIN,
-                       INT16_MAX, c.calltype),
-          numberOption("cvrsheet", "FAX:CVRSHEET, id of the current cover sheet (0 none)", INT32_MIN, INT32_MAX,
-                       c.cvrsheet),
-          textOption("faxsubject", "TEXT", "FAX:FAXSUBJECT, the note", c.faxsubject, 30),
-          textOption("faxcomment", "TEXT", "FAX:FaxComment, the comments", c.faxcomment, kFaxCommentWidth),
-          numberOption("priority", "FAX:PRIORITY before the call", INT16_MIN, INT16_MAX, c.priority),
-          textOption("dialsfx-local", "TEXT", "REP:DIALSFX_LOCAL, dial suffix of call type 1", c.dialsfx_local, 10),
-          textOption("dialsfx-long", "TEXT", "REP:DIALSFX_LONG, dial suffix of call types 2-4", c.dialsfx_long, 10),
-          textOption("dialsfx-intl", "TEXT", "REP:DIALSFX_INTL, dial suffix of call types 5-7", c.dialsfx_intl, 10),
-      });
-      return command("faxform", "Runs ZOV_FAXFORM over the fax given by the options and prints the fax as JSON.", o,
-                     s, true, args, [&] { return runFaxForm(c); }, [&] { return checkFolder(c.folder); });
+      o.insert(
+          o.end(),
+          {
+              textOption("faxfrom", "TEXT", "FAX:FAXFROM, the sender", c.faxfrom, 30),
+              textOption("recname", "TEXT", "FAX:RECNAME, the recipient", c.recname, 30),
+              textOption("reccompany", "TEXT", "FAX:RECCOMPANY, the recipient's business", c.reccompany, 30),
+              textOption("recfax", "TEXT", "FAX:RECFAX, the fax number", c.recfax, 30),
+              numberOption("calltype", "FAX:CALLTYPE: 1 local, 2-4 long distance, 5-7 international", INT16_MIN,
+                           INT16_MAX, c.calltype),
+              numberOption("cvrsheet", "FAX:CVRSHEET, id of the current cover sheet (0 none)", INT32_MIN, INT32_MAX,
+                           c.cvrsheet),
+              textOption("faxsubject", "TEXT", "FAX:FAXSUBJECT, the note", c.faxsubject, 30),
+              textOption("faxcomment", "TEXT", "FAX:FaxComment, the comments", c.faxcomment, kFaxCommentWidth),
+              numberOption("priority", "FAX:PRIORITY before the call", INT16_MIN, INT16_MAX, c.priority),
+              textOption("dialsfx-local", "TEXT", "REP:DIALSFX_LOCAL, dial suffix of call type 1", c.dialsfx_local, 10),
+              textOption("dialsfx-long", "TEXT", "REP:DIALSFX_LONG, dial suffix of call types 2-4", c.dialsfx_long, 10),
+              textOption("dialsfx-intl", "TEXT", "REP:DIALSFX_INTL, dial suffix of call types 5-7", c.dialsfx_intl, 10),
+          });
+      return command(
+          "faxform", "Runs ZOV_FAXFORM over the fax given by the options and prints the fax as JSON.", o, s, true, args,
+          [&] { return runFaxForm(c); }, [&] { return checkFolder(c.folder); });
     }};
 
 const Command kCoverSelect{
@@ -173,36 +179,36 @@ const Command kCoverSelect{
       SessionOptions s;
       std::vector<Option> o;
       addFolderOptions(o, c.folder, c.application);
-      o.insert(o.end(), {
-          numberOption("current", "CURRENTSHEET, the cover sheet assigned now (given: lock counting mode)", INT32_MIN,
-                       INT32_MAX, c.current),
-          numberOption("pickonly", "PICKONLY (given: no lock counting; nonzero: row 1 selected at open)", 0, 255,
-                       c.pickonly),
-      });
-      return command("coversele", "Runs ZOV_COVERSELE and prints its answer and the lock counts as JSON.", o, s, true,
-                     args, [&] { return runCoverSelect(c); }, [&] { return checkFolder(c.folder); });
+      o.insert(o.end(),
+               {
+                   numberOption("current", "CURRENTSHEET, the cover sheet assigned now (given: lock counting mode)",
+                                INT32_MIN, INT32_MAX, c.current),
+                   numberOption("pickonly", "PICKONLY (given: no lock counting; nonzero: row 1 selected at open)", 0,
+                                255, c.pickonly),
+               });
+      return command(
+          "coversele", "Runs ZOV_COVERSELE and prints its answer and the lock counts as JSON.", o, s, true, args,
+          [&] { return runCoverSelect(c); }, [&] { return checkFolder(c.folder); });
     }};
 
-const Command kPurgeCheck{"purge-check", "the purge-in-progress message (CHECKPURGEALL)",
-                          [](const std::vector<std::string> &args) {
-                            std::string system;
-                            SessionOptions s;
-                            std::vector<Option> o = {
-                                textOption("system", "FILE", "the system data file holding ZOV__SYS (required)",
-                                           system, sizeof SYS_Path),
-                            };
-                            // No window unless the marker is set: runs without a display too.
-                            return command(
-                                "purge-check", "Runs CHECKPURGEALL over the system data file and prints its answer.",
-                                o, s, false, args, [&] { return runPurgeCheck(system); },
-                                [&]() -> std::string {
-                                  if (system.empty()) return "--system FILE is required";
-                                  std::error_code ec;
-                                  if (!std::filesystem::is_regular_file(system, ec))
-                                    return "the system file " + system + " does not exist";
-                                  return "";
-                                });
-                          }};
+const Command kPurgeCheck{
+    "purge-check", "the purge-in-progress message (CHECKPURGEALL)", [](const std::vector<std::string> &args) {
+      std::string system;
+      SessionOptions s;
+      std::vector<Option> o = {
+          textOption("system", "FILE", "the system data file holding ZOV__SYS (required)", system, sizeof SYS_Path),
+      };
+      // No window unless the marker is set: runs without a display too.
+      return command(
+          "purge-check", "Runs CHECKPURGEALL over the system data file and prints its answer.", o, s, false, args,
+          [&] { return runPurgeCheck(system); },
+          [&]() -> std::string {
+            if (system.empty()) return "--system FILE is required";
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(system, ec)) return "the system file " + system + " does not exist";
+            return "";
+          });
+    }};
 
 const Command kPurgeWarning{"purge-warning", "the Purge All warning, Yes or No (PURGEALLWARNING)",
                             [](const std::vector<std::string> &args) {

@@ -6,10 +6,9 @@
 #define ZOV_TOOLS_DIALOGS_H
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace zovtool {
 

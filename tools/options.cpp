@@ -29,8 +29,8 @@ bool parseNumber(const std::string &text, int64_t &out) {
 std::string numberStore(const std::string &value, int64_t min, int64_t max, int64_t &out) {
   int64_t v = 0;
   if (!parseNumber(value, v) || v < min || v > max)
-    return "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", not '" +
-           value + "'";
+    return "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", not '" + value +
+           "'";
   out = v;
   return "";
 }
@@ -67,7 +67,8 @@ Option textOption(const char *name, const char *value, const char *help, std::op
 }
 
 Option numberOption(const char *name, const char *help, int64_t min, int64_t max, int64_t &target) {
-  return Option{name, "N", help, [&target, min, max](const std::string &v) { return numberStore(v, min, max, target); }};
+  return Option{name, "N", help,
+                [&target, min, max](const std::string &v) { return numberStore(v, min, max, target); }};
 }
 
 Option numberOption(const char *name, const char *help, int64_t min, int64_t max, std::optional<int64_t> &target) {

@@ -78,12 +78,9 @@ std::string writeDataFile(zov_table &t, char *path, size_t width, const fs::path
 
 const std::vector<SampleSheet> &sampleSheets() {
   static const std::vector<SampleSheet> sheets = {
-      {1, "C", "Standard", "", 1, 1, 0},
-      {2, "C", "Order confirmation", "ORDERS", 1, 0, 2},
-      {3, "C", "Quotation", "ORDERS", 1, 1, 1},
-      {4, "C", "Reorder request", "STOCK", 0, 1, 0},
-      {5, "C", "Stock memo", "STOCK", 0, 0, 1},
-      {6, "L", "Company logo", "", 0, 0, 0},
+      {1, "C", "Standard", "", 1, 1, 0},        {2, "C", "Order confirmation", "ORDERS", 1, 0, 2},
+      {3, "C", "Quotation", "ORDERS", 1, 1, 1}, {4, "C", "Reorder request", "STOCK", 0, 1, 0},
+      {5, "C", "Stock memo", "STOCK", 0, 0, 1}, {6, "L", "Company logo", "", 0, 0, 0},
   };
   return sheets;
 }

@@ -150,6 +150,10 @@ void Script::play(zov_ui *ui) {
     why = line.use + " is hidden or disabled";
   } else if (use != nullptr && zov_ui_int(ui, use, "exists") != 1) {
     why = "the window " + waiting + " has no control " + line.use;
+  } else if ((line.action == "pick" || line.action == "dblclick") &&
+             std::stol(line.arg) > zov_ui_int(ui, use, "rows")) {
+    int rows = zov_ui_int(ui, use, "rows");
+    why = line.use + (rows < 0 ? " is not a list" : " has " + std::to_string(rows) + (rows == 1 ? " row" : " rows"));
   } else {
     why = "the window " + waiting + " refused it";
   }

@@ -11,10 +11,10 @@
 namespace zovtool {
 
 void addSessionOptions(std::vector<Option> &options, SessionOptions &s) {
-  options.push_back(textOption("script", "FILE", "answer the windows with the actions of FILE ('-': standard input)",
-                               s.script));
-  options.push_back(textOption("profile", "FILE", "the profile (installed printers) to use instead of the user's",
-                               s.profile));
+  options.push_back(
+      textOption("script", "FILE", "answer the windows with the actions of FILE ('-': standard input)", s.script));
+  options.push_back(
+      textOption("profile", "FILE", "the profile (installed printers) to use instead of the user's", s.profile));
   options.push_back(textOption("printer", "NAME", "make NAME the current printer before the call", s.printer, 79));
   options.push_back(numberOption("copies", "copies of the current printer before the call", 1, 9999, s.copies));
   options.push_back(textOption("to-file", "FILE", "the current printer prints to FILE", s.to_file, 259));
@@ -54,7 +54,8 @@ std::string Session::printer(const SessionOptions &o) {
     zov_printer_set(&p);
   } else if (const char *named = std::getenv("ZOV_PROFILE"); named && *named) {
     std::error_code ec;
-    if (!fs::is_regular_file(named, ec)) return std::string("the profile ") + named + " named by ZOV_PROFILE does not exist";
+    if (!fs::is_regular_file(named, ec))
+      return std::string("the profile ") + named + " named by ZOV_PROFILE does not exist";
   }
 
   if (o.printer || o.copies || o.to_file) {

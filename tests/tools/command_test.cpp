@@ -9,9 +9,9 @@
 namespace {
 
 using nlohmann::json;
-using zovtest::fs::path;
 using zovtest::Result;
 using zovtest::runZov;
+using zovtest::fs::path;
 
 // The printer JSON of the test profile's default printer, as the runtime has it after load.
 const json kOfficeLaser = {{"device", "Office Laser"}, {"copies", 1}, {"to_file", false}, {"file", ""}};
@@ -104,8 +104,8 @@ TEST_F(ZovCommand, HelpListsEveryOption) {
   Result r = zov({"faxform", "--help"});
   EXPECT_EQ(r.status, 0);
   for (const char *o : {"--folder", "--application", "--faxfrom", "--recname", "--reccompany", "--recfax", "--calltype",
-                        "--cvrsheet", "--faxsubject", "--faxcomment", "--priority", "--dialsfx-local",
-                        "--dialsfx-long", "--dialsfx-intl", "--script", "--profile", "--printer"})
+                        "--cvrsheet", "--faxsubject", "--faxcomment", "--priority", "--dialsfx-local", "--dialsfx-long",
+                        "--dialsfx-intl", "--script", "--profile", "--printer"})
     EXPECT_NE(r.out.find(o), std::string::npos) << o;
   Result all = zov({"--help"});
   EXPECT_EQ(all.status, 0);
@@ -139,21 +139,30 @@ TEST_F(ZovCommand, EveryDialogAnswersAsJson) {
     json answer;
   };
   const Case cases[] = {
-      {"dlg1 OK, processing on", {"dlg1", "--name", "Sales", "--print", "0"}, "click ?OKBUTTON\n", 0,
+      {"dlg1 OK, processing on",
+       {"dlg1", "--name", "Sales", "--print", "0"},
+       "click ?OKBUTTON\n",
+       0,
        {{"result", 1}, {"preview", 1}, {"options", 1}, {"printer", kOfficeLaser}}},
       {"dlg1 also print, Print chosen",
        {"dlg1", "--print", "0"},
        "click ?ALSOPRINTCHECK\nclick ?RPTDEST:RADIO2\nkey Enter\n",
        0,
        {{"result", 1}, {"preview", 0}, {"options", 9}, {"printer", kOfficeLaser}}},
-      {"dlg1 Escape keeps the parameters", {"dlg1", "--preview", "7", "--options", "5"}, "key Escape\n", 1,
+      {"dlg1 Escape keeps the parameters",
+       {"dlg1", "--preview", "7", "--options", "5"},
+       "key Escape\n",
+       1,
        {{"result", 0}, {"preview", 7}, {"options", 5}, {"printer", kOfficeLaser}}},
       {"dlg2 e-mail and also print",
        {"dlg2", "--mode", "7", "--options", "2", "--print", "1"},
        "click ?ALSOPRINTCHECK\nclick ?OKBUTTON\n",
        0,
        {{"result", 1}, {"preview", 0}, {"options", 10}, {"printer", kOfficeLaser}}},
-      {"dlg2 another printer, then Cancel", {"dlg2", "--mode", "7"}, "pick ?LIST1 1\nclick ?CANCELBUTTON\n", 1,
+      {"dlg2 another printer, then Cancel",
+       {"dlg2", "--mode", "7"},
+       "pick ?LIST1 1\nclick ?CANCELBUTTON\n",
+       1,
        {{"result", 0}, {"preview", 0}, {"options", 0}, {"printer", accounts}}},
       {"dlg2 closed, printer options kept",
        {"dlg2", "--copies", "3", "--to-file", "/tmp/out.prn"},
@@ -211,42 +220,56 @@ TEST_F(ZovCommand, EveryDialogAnswersAsJson) {
        {"coversele", "--folder", f, "--application", "ORDERS", "--current", "3"},
        "pick ?BROWSE 3\nclick ?SELECT\n",
        0,
-       {{"result", 1},
-        {"lockcounts", moved},
-        {"printer", kOfficeLaser}}},
+       {{"result", 1}, {"lockcounts", moved}, {"printer", kOfficeLaser}}},
       {"coversele Cancel keeps the current sheet",
        {"coversele", "--folder", f, "--application", "ORDERS", "--current", "1"},
        "click ?CANCEL\n",
        0,
-       {{"result", 1},
-        {"lockcounts", moved},
-        {"printer", kOfficeLaser}}},
-      {"coversele Cancel without a current sheet", {"coversele", "--folder", f, "--current", "0"}, "key Escape\n", 1,
-       {{"result", -1},
-        {"lockcounts", moved},
-        {"printer", kOfficeLaser}}},
+       {{"result", 1}, {"lockcounts", moved}, {"printer", kOfficeLaser}}},
+      {"coversele Cancel without a current sheet",
+       {"coversele", "--folder", f, "--current", "0"},
+       "key Escape\n",
+       1,
+       {{"result", -1}, {"lockcounts", moved}, {"printer", kOfficeLaser}}},
       {"coversele pick only, double click",
        {"coversele", "--folder", f, "--application", "STOCK", "--current", "5", "--pickonly", "0"},
        "dblclick ?BROWSE 1\n",
        0,
-       {{"result", 4},
-        {"lockcounts", moved},
-        {"printer", kOfficeLaser}}},
-      {"coversele No Cover", {"coversele", "--folder", f, "--current", "2"}, "click ?CLOSE\n", 0,
-       {{"result", 0},
-        {"lockcounts", moved},
-        {"printer", kOfficeLaser}}},
-      {"purge-check marked", {"purge-check", "--system", sys}, "click ?OKBUTTON\n", 0,
+       {{"result", 4}, {"lockcounts", moved}, {"printer", kOfficeLaser}}},
+      {"coversele No Cover",
+       {"coversele", "--folder", f, "--current", "2"},
+       "click ?CLOSE\n",
+       0,
+       {{"result", 0}, {"lockcounts", moved}, {"printer", kOfficeLaser}}},
+      {"purge-check marked",
+       {"purge-check", "--system", sys},
+       "click ?OKBUTTON\n",
+       0,
        {{"result", 1}, {"fu1", 86}, {"printer", kOfficeLaser}}},
-      {"purge-check not marked, no window, no script needed", {"purge-check", "--system", quiet}, "", 0,
+      {"purge-check not marked, no window, no script needed",
+       {"purge-check", "--system", quiet},
+       "",
+       0,
        {{"result", 0}, {"fu1", 0}, {"printer", kOfficeLaser}}},
-      {"purge-check over an empty system file", {"purge-check", "--system", none}, "", 0,
+      {"purge-check over an empty system file",
+       {"purge-check", "--system", none},
+       "",
+       0,
        {{"result", 0}, {"fu1", nullptr}, {"printer", kOfficeLaser}}},
-      {"purge-warning Yes", {"purge-warning"}, "click ?YESBUTTON\n", 0,
+      {"purge-warning Yes",
+       {"purge-warning"},
+       "click ?YESBUTTON\n",
+       0,
        {{"result", 1}, {"cursor", 1}, {"printer", kOfficeLaser}}},
-      {"purge-warning Enter is No", {"purge-warning"}, "window P15$PURGEWARNING\nkey Enter\n", 1,
+      {"purge-warning Enter is No",
+       {"purge-warning"},
+       "window P15$PURGEWARNING\nkey Enter\n",
+       1,
        {{"result", 0}, {"cursor", 0}, {"printer", kOfficeLaser}}},
-      {"purge-warning script runs out: closed", {"purge-warning"}, "# nothing to answer\n", 1,
+      {"purge-warning script runs out: closed",
+       {"purge-warning"},
+       "# nothing to answer\n",
+       1,
        {{"result", 0}, {"cursor", 0}, {"printer", kOfficeLaser}}},
   };
   for (const Case &c : cases) {
@@ -259,7 +282,8 @@ TEST_F(ZovCommand, EveryDialogAnswersAsJson) {
 }
 
 TEST_F(ZovCommand, ScriptFileAndPrinterOption) {
-  zovtest::writeFile(dir_ / "answers.txt", "# the second printer of the list, then OK\npick ?LIST1 2\nclick ?OKBUTTON\n");
+  zovtest::writeFile(dir_ / "answers.txt",
+                     "# the second printer of the list, then OK\npick ?LIST1 2\nclick ?OKBUTTON\n");
   Result r = runZov({"dlg2", "--printer", "Label Printer", "--script", (dir_ / "answers.txt").string()}, dir_, "",
                     {{"ZOV_PROFILE", profile_.string()}});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -282,15 +306,26 @@ TEST_F(ZovCommand, ScriptLineTheWindowRefuses) {
     const char *says;
   };
   const Case cases[] = {
-      {{"purge-warning"}, "click ?OKBUTTON\n",
+      {{"purge-warning"},
+       "click ?OKBUTTON\n",
        "script line 1 (click ?OKBUTTON): the window P15$PURGEWARNING has no control ?OKBUTTON"},
-      {{"coversele", "--folder", f, "--current", "3"}, "pick ?BROWSE 2\n\nclick ?SELECTBUTTON\n",
+      {{"coversele", "--folder", f, "--current", "3"},
+       "pick ?BROWSE 2\n\nclick ?SELECTBUTTON\n",
        "script line 3 (click ?SELECTBUTTON): the window P7$CVRSELEWINDOW has no control ?SELECTBUTTON"},
       {{"coversele", "--folder", f}, "click ?CANCEL\n", "script line 1 (click ?CANCEL): ?CANCEL is hidden or disabled"},
-      {{"faxform", "--folder", (dir_ / "nocovers").string()}, "type ?FAX:FAXSUBJECT Hello\n",
+      {{"coversele", "--folder", f, "--application", "ORDERS", "--current", "3"},
+       "pick ?BROWSE 4\nclick ?SELECT\n",
+       "script line 1 (pick ?BROWSE 4): ?BROWSE has 3 rows"},
+      {{"purge-warning"}, "pick ?YESBUTTON 1\n", "script line 1 (pick ?YESBUTTON 1): ?YESBUTTON is not a list"},
+      {{"purge-warning"},
+       "type ?YESBUTTON x\n",
+       "script line 1 (type ?YESBUTTON x): the window P15$PURGEWARNING refused it"},
+      {{"faxform", "--folder", (dir_ / "nocovers").string()},
+       "type ?FAX:FAXSUBJECT Hello\n",
        "script line 1 (type ?FAX:FAXSUBJECT Hello): ?FAX:FAXSUBJECT is hidden or disabled"},
       {{"dlg1"}, "window P4$DLG2\nclick ?OKBUTTON\n", "script line 1 (window P4$DLG2): the waiting window is P2$DLG1"},
-      {{"dlg1"}, "click ?OKBUTTON\nclick ?OKBUTTON\nfrobnicate ?X\n",
+      {{"dlg1"},
+       "click ?OKBUTTON\nclick ?OKBUTTON\nfrobnicate ?X\n",
        "script line 3 (frobnicate ?X): unknown action 'frobnicate'"},
   };
   for (const Case &c : cases) {

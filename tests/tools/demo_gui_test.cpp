@@ -55,8 +55,8 @@ TEST_F(ZovDemoGui, RoadInRealWindows) {
   EXPECT_EQ(answers[1]["options"], 1);
   EXPECT_EQ(answers[2]["recname"], "Bob Smith");
   EXPECT_EQ(answers[2]["recfax"], "0171 555 0100#4711");  // the long-distance suffix appended at open
-  EXPECT_EQ(answers[2]["cvrsheet"], 2);                    // the first sheet of ORDERS, proposed
-  EXPECT_EQ(answers[3]["result"], 2);                      // Select on the current sheet's row
+  EXPECT_EQ(answers[2]["cvrsheet"], 2);                   // the first sheet of ORDERS, proposed
+  EXPECT_EQ(answers[3]["result"], 2);                     // Select on the current sheet's row
   EXPECT_NE(r.out.find("fax 1 stored in "), std::string::npos) << r.out;
 }
 

@@ -1,10 +1,10 @@
 // The script reader of the zov command: what each action line becomes, and the one-line errors
 // that name a bad line before any window opens.
+#include "tools/script.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
-
-#include "tools/script.h"
 
 namespace {
 
@@ -31,16 +31,11 @@ TEST(ScriptReader, ActionLines) {
     const char *action, *use, *arg;
   };
   const Want want[] = {
-      {3, "click", "?OKBUTTON", ""},
-      {4, "type", "?FAX:RECNAME", "Ann Lee"},
-      {5, "type", "?FAX:RECNAME", ""},
-      {6, "type", "?FAX:FAXCOMMENT", " two blanks first\r\nsecond line \\ C:\\FAX"},
-      {7, "pick", "?BROWSE", "3"},
-      {8, "dblclick", "?BROWSE", "12"},
-      {9, "key", "", "Escape"},
-      {10, "key", "?FAX:RECNAME", "Enter"},
-      {11, "close", "", ""},
-      {12, "window", "", "P12$FAXFORM"},
+      {3, "click", "?OKBUTTON", ""},   {4, "type", "?FAX:RECNAME", "Ann Lee"},
+      {5, "type", "?FAX:RECNAME", ""}, {6, "type", "?FAX:FAXCOMMENT", " two blanks first\r\nsecond line \\ C:\\FAX"},
+      {7, "pick", "?BROWSE", "3"},     {8, "dblclick", "?BROWSE", "12"},
+      {9, "key", "", "Escape"},        {10, "key", "?FAX:RECNAME", "Enter"},
+      {11, "close", "", ""},           {12, "window", "", "P12$FAXFORM"},
   };
   ASSERT_EQ(s.lines().size(), std::size(want));
   for (size_t i = 0; i < std::size(want); ++i) {
