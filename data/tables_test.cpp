@@ -269,8 +269,8 @@ TEST(Tables, RecordsArePackedAndNamesDistinct) {
     for (uint32_t i = 0; i < type->count; ++i) {
       const zov_field &f = type->fields[i];
       EXPECT_EQ(f.offset, offset) << f.name;
-      if (f.type == ZOV_SHORT) EXPECT_EQ(f.width, 2) << f.name;
-      if (f.type == ZOV_LONG) EXPECT_EQ(f.width, 4) << f.name;
+      if (f.type == ZOV_SHORT) { EXPECT_EQ(f.width, 2) << f.name; }
+      if (f.type == ZOV_LONG) { EXPECT_EQ(f.width, 4) << f.name; }
       offset += f.width;
       std::string name = f.name;
       ASSERT_EQ(name.rfind(std::string(c.prefix) + ":", 0), 0u) << name;

@@ -141,7 +141,7 @@ TEST_F(PrinterTest, CancelBadCopiesAndClosingChangeNothing) {
     EXPECT_EQ(PRINTERDIALOG(), 0) << c.copies;
     EXPECT_EQ(GetPropS(0, PROPPRINT_DEVICE, kCurrentPrinter), "Office Laser");
     EXPECT_EQ(GetPropS(0, PROPPRINT_COPIES, kCurrentPrinter), "1");
-    if (c.button && std::strcmp(c.button, "?OK") == 0) EXPECT_EQ(zov_beeps(), beeps + 1) << "bad copies beep";
+    if (c.button && std::strcmp(c.button, "?OK") == 0) { EXPECT_EQ(zov_beeps(), beeps + 1) << "bad copies beep"; }
   }
 }
 

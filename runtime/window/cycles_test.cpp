@@ -65,7 +65,7 @@ TEST(OpenCloseCycles, EveryWindowLeavesNoLeakAndNoGrowth) {
   long after = residentKb();
   zov_ui_drive(nullptr, nullptr);
   EXPECT_EQ(currentWindow(), nullptr);
-  if (!kSanitized && before > 0) EXPECT_LT(after - before, 1024) << "resident memory grew from " << before << " kB";
+  if (!kSanitized && before > 0) { EXPECT_LT(after - before, 1024) << "resident memory grew from " << before << " kB"; }
 }
 
 }  // namespace

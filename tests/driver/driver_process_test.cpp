@@ -165,7 +165,7 @@ TEST_F(SharedFile, WriterKilledMidStreamLosesNothingCommitted) {
     ASSERT_EQ(tt.number(F_ID), want);
   }
   int32_t groupStart = ((n - 1) / kGroup) * kGroup + 1;
-  if ((groupStart / kGroup) % 2 == 1) EXPECT_EQ(n % kGroup, 0) << "a group of adds was stored in part";
+  if ((groupStart / kGroup) % 2 == 1) { EXPECT_EQ(n % kGroup, 0) << "a group of adds was stored in part"; }
   // Still a sound, writable data file.
   tt.set(static_cast<int32_t>(n + 1));
   FILE_ADD(tt.t());
