@@ -103,6 +103,33 @@ TEST(ZovDemo, NoDisplayShowsTheScriptWay) {
   EXPECT_FALSE(std::filesystem::exists(dir / "demo")) << "nothing is made before the road can run";
 }
 
+// Where the road ends when the answers leave the fax out, and its exit status.
+TEST(ZovDemo, RoadEndsEarly) {
+  const auto dir = zovtest::scratch();
+  struct Case {
+    std::string script;
+    int status;
+    size_t answers;
+    std::string last;
+  };
+  const Case cases[] = {
+      {"click ?EMAILCHECK\nclick ?OKBUTTON\n", 0, 2, "no fax chosen: nothing to fax"},
+      {"key Escape\n", 1, 2, "cancelled: the report is not run"},
+      {"click ?FAXCHECK\nclick ?OKBUTTON\nclick ?CANCELBUTTON\n", 1, 3, "fax form cancelled: no fax"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.script);
+    Result r = runZov({"demo", "--folder", (dir / "demo").string(), "--script", "-"}, dir, c.script,
+                      {{"HOME", (dir / "home").string()}});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    Road road = readRoad(r.out);
+    EXPECT_EQ(road.answers.size(), c.answers) << r.out;
+    ASSERT_FALSE(road.said.empty());
+    EXPECT_EQ(road.said.back(), c.last);
+    EXPECT_FALSE(std::filesystem::exists(dir / "demo" / "FAX.TPS"));
+  }
+}
+
 // Bad options, a bad script or a missing profile are refused before any file is made.
 TEST(ZovDemo, RefusedBeforeAnythingIsMade) {
   const auto dir = zovtest::scratch();
