@@ -140,12 +140,17 @@ class CountingWindow : public Fl_Double_Window {
 int px(int du) { return int(du * 1.5 + 0.5); }
 int py(int du) { return int(du * 1.625 + 0.5); }
 
-// The window font as the backend draws it: Helvetica (FL_FREE_FONT, registered by the backend's
-// first window) at 11 pixels, bold in FL_FREE_FONT + FL_BOLD.
+// The window font as the backend draws it: Helvetica at 11 pixels, plain and bold.
 constexpr Fl_Font kFace = FL_FREE_FONT;
 constexpr Fl_Fontsize kSize = 11;
 
 CountingWindow *directFaxForm() {
+  static const bool registered = [] {  // once: naming a face again drops FLTK's loaded fonts
+    Fl::set_font(kFace, " Helvetica");
+    Fl::set_font(kFace + FL_BOLD, "BHelvetica");
+    return true;
+  }();
+  (void)registered;
   auto *w = new CountingWindow(px(209), py(204));
   w->label("Fax Form");
   auto frame = [](int x, int y, int ww, int hh) { (new Fl_Box(px(x), py(y), px(ww), py(hh)))->box(FL_ENGRAVED_FRAME); };

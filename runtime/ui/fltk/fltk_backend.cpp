@@ -274,6 +274,7 @@ class WindowState : public Window::BackendState {
   DialogUnits du;
   std::unique_ptr<DialogWindow> window;
   bool syncing = false;
+  bool wait_cursor = false;  // the cursor the window shows (a new X window shows the normal one)
 
  private:
   struct Slot {
@@ -804,7 +805,9 @@ bool FltkBackend::openDisplay() {
 }
 
 void FltkBackend::applyCursor(WindowState &state) {
-  if (state.window && state.window->shown()) state.window->cursor(wait_cursor_ ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT);
+  if (!state.window || !state.window->shown() || state.wait_cursor == wait_cursor_) return;
+  state.wait_cursor = wait_cursor_;
+  state.window->cursor(wait_cursor_ ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT);
 }
 
 void FltkBackend::show(Window &w) {
@@ -824,7 +827,8 @@ void FltkBackend::show(Window &w) {
 
 void FltkBackend::hide(Window &w) {
   if (WindowState *state = stateOf(&w); state != nullptr && state->window) {
-    state->window->hide();
+    state->window->hide();  // FLTK destroys the X window: shown again, it has the normal cursor
+    state->wait_cursor = false;
     Fl::flush();
   }
 }
