@@ -123,15 +123,8 @@ int run(const std::vector<std::string> &args) {
       flagOption("print-script", "print the sample answers of the road as a script, and do nothing else", print_script),
   };
   addSessionOptions(options, session_options);
-  switch (parseOptions(kName, "The road of one report: destination, fax form, cover sheet, the fax stored.", options,
-                       args)) {
-    case Parsed::kHelp:
-      return kExitOk;
-    case Parsed::kError:
-      return kExitError;
-    case Parsed::kRun:
-      break;
-  }
+  const char *summary = "The road of one report: destination, fax form, cover sheet, the fax stored.";
+  if (std::optional<int> status = parseOrExit(kName, summary, options, args)) return *status;
   if (print_script) {
     std::printf("%s", kSampleScript);
     return kExitOk;

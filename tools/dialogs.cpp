@@ -92,14 +92,7 @@ int command(const std::string &name, const char *summary, std::vector<Option> op
             bool needs_window, const std::vector<std::string> &args, const std::function<Answer()> &call,
             const std::function<std::string()> &check = {}) {
   addSessionOptions(options, session_options);
-  switch (parseOptions(name, summary, options, args)) {
-    case Parsed::kHelp:
-      return kExitOk;
-    case Parsed::kError:
-      return kExitError;
-    case Parsed::kRun:
-      break;
-  }
+  if (std::optional<int> status = parseOrExit(name, summary, options, args)) return *status;
   if (check) {
     if (std::string e = check(); !e.empty()) return fail(name, e);
   }

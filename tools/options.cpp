@@ -150,4 +150,17 @@ Parsed parseOptions(const std::string &command, const char *summary, const std::
   return Parsed::kRun;
 }
 
+std::optional<int> parseOrExit(const std::string &command, const char *summary, const std::vector<Option> &options,
+                               const std::vector<std::string> &args) {
+  switch (parseOptions(command, summary, options, args)) {
+    case Parsed::kHelp:
+      return kExitOk;
+    case Parsed::kError:
+      return kExitError;
+    case Parsed::kRun:
+      break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace zovtool

@@ -40,6 +40,11 @@ enum class Parsed { kRun, kHelp, kError };
 Parsed parseOptions(const std::string &command, const char *summary, const std::vector<Option> &options,
                     const std::vector<std::string> &args);
 
+// parseOptions for a command's run function: nullopt when the command goes on, else the exit
+// status to return at once (0 after --help, the error status after a bad argument).
+std::optional<int> parseOrExit(const std::string &command, const char *summary, const std::vector<Option> &options,
+                               const std::vector<std::string> &args);
+
 // Prints "zov COMMAND: message" as one line to stderr and returns the error exit status.
 int fail(const std::string &command, const std::string &message);
 

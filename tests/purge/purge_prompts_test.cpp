@@ -317,42 +317,58 @@ struct Snapshot {
   }
 };
 
-TEST_F(SystemFile, MessageWindowAsDefined) {
+// Each prompt's window as its user sees it; the message needs the purge marker to appear.
+TEST_F(SystemFile, WindowsAsDefined) {
   addRecord(86, "station 1");
-  Snapshot s({
-      {"?BOX2", 1, 6, 5, 248, 42, nullptr},
-      {"?PROMPT1", 2, 8, 13, 244, 28,
-       "System indicates that Purge ALL is in progress.\r\n\r\nThis process must be completed or run again before "
-       "creating new fax jobs."},
-      {"?OKBUTTON", 3, 105, 59, 50, 15, "OK"},
-  });
-  zov_ui_drive(&Snapshot::drive, &s);
-  EXPECT_EQ(CHECKPURGEALL(), 1);
-  zov_ui_drive(nullptr, nullptr);
-  EXPECT_EQ(s.window, "P16$PURGECALLED");
-  EXPECT_EQ(s.title, " Purge All Message ");
-  EXPECT_EQ(s.w, 260);
-  EXPECT_EQ(s.h, 83);
-  EXPECT_TRUE(s.problems.empty()) << ::testing::PrintToString(s.problems);
-}
-
-TEST_F(PurgeWarning, WarningWindowAsDefined) {
-  Snapshot s({
-      {"?BOX1", 1, 5, 4, 250, 62, nullptr},
-      {"?PROMPT1", 2, 7, 17, 245, 10, "System indicates that one or more fax servers are currently processing faxes."},
-      {"?PROMPT2", 3, 57, 36, 145, 22, "Do you wish to interrupt these faxes and continue with purge request?"},
-      {"?NOBUTTON", 4, 138, 78, 40, 14, "No"},
-      {"?YESBUTTON", 5, 82, 78, 40, 14, "Yes"},
-  });
-  zov_ui_drive(&Snapshot::drive, &s);
-  EXPECT_EQ(PURGEALLWARNING(), 0);
-  zov_ui_drive(nullptr, nullptr);
-  EXPECT_EQ(s.window, "P15$PURGEWARNING");
-  EXPECT_EQ(s.title, " Purge All Warning ");
-  EXPECT_EQ(s.w, 260);
-  EXPECT_EQ(s.h, 102);
-  EXPECT_TRUE(s.problems.empty()) << ::testing::PrintToString(s.problems);
-  EXPECT_EQ(zov_cursor(), 0);
+  struct Case {
+    unsigned char (*procedure)();
+    unsigned char result;  // closed without a button
+    const char *window, *title;
+    int w, h;
+    std::vector<ControlWant> controls;
+  };
+  const Case cases[] = {
+      {&CHECKPURGEALL,
+       1,
+       "P16$PURGECALLED",
+       " Purge All Message ",
+       260,
+       83,
+       {
+           {"?BOX2", 1, 6, 5, 248, 42, nullptr},
+           {"?PROMPT1", 2, 8, 13, 244, 28,
+            "System indicates that Purge ALL is in progress.\r\n\r\nThis process must be completed or run again "
+            "before creating new fax jobs."},
+           {"?OKBUTTON", 3, 105, 59, 50, 15, "OK"},
+       }},
+      {&PURGEALLWARNING,
+       0,
+       "P15$PURGEWARNING",
+       " Purge All Warning ",
+       260,
+       102,
+       {
+           {"?BOX1", 1, 5, 4, 250, 62, nullptr},
+           {"?PROMPT1", 2, 7, 17, 245, 10,
+            "System indicates that one or more fax servers are currently processing faxes."},
+           {"?PROMPT2", 3, 57, 36, 145, 22, "Do you wish to interrupt these faxes and continue with purge request?"},
+           {"?NOBUTTON", 4, 138, 78, 40, 14, "No"},
+           {"?YESBUTTON", 5, 82, 78, 40, 14, "Yes"},
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.window);
+    Snapshot s(c.controls);
+    zov_ui_drive(&Snapshot::drive, &s);
+    EXPECT_EQ(c.procedure(), c.result);
+    zov_ui_drive(nullptr, nullptr);
+    EXPECT_EQ(s.window, c.window);
+    EXPECT_EQ(s.title, c.title);
+    EXPECT_EQ(s.w, c.w);
+    EXPECT_EQ(s.h, c.h);
+    EXPECT_TRUE(s.problems.empty()) << ::testing::PrintToString(s.problems);
+    EXPECT_EQ(zov_cursor(), 0);
+  }
 }
 
 }  // namespace

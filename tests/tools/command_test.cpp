@@ -126,6 +126,14 @@ TEST_F(ZovCommand, EveryDialogAnswersAsJson) {
   accounts["device"] = "Accounts Jet";
   // The lock counts once cover sheet 3's count has moved to cover sheet 1 (the first row below).
   const json moved = {{"1", 1}, {"2", 2}, {"3", 0}, {"4", 0}, {"5", 1}, {"6", 0}};
+  // A fax form answer: every field blank or 0 but those given.
+  auto fax = [](int result, const json &fields) {
+    json a = {{"result", result}, {"faxfrom", ""}, {"recname", ""},          {"reccompany", ""},
+              {"recfax", ""},     {"calltype", 0}, {"cvrsheet", 0},          {"faxsubject", ""},
+              {"faxcomment", ""}, {"priority", 0}, {"printer", kOfficeLaser}};
+    a.update(fields);
+    return a;
+  };
   json to_file = kOfficeLaser;
   to_file["copies"] = 3;
   to_file["to_file"] = true;
@@ -174,48 +182,23 @@ TEST_F(ZovCommand, EveryDialogAnswersAsJson) {
         "--calltype", "1", "--dialsfx-local", "#1", "--priority", "5", "--faxsubject", "Prices"},
        "type ?FAX:RECNAME Ann Lee\nclick ?SENDNOW\nclick ?OKBUTTON\n",
        0,
-       {{"result", 1},
-        {"faxfrom", "Sales desk"},
-        {"recname", "Ann Lee"},
-        {"reccompany", ""},
-        {"recfax", "555 0100#1"},
-        {"calltype", 0},
-        {"cvrsheet", 2},
-        {"faxsubject", "Prices"},
-        {"faxcomment", ""},
-        {"priority", 9},
-        {"printer", kOfficeLaser}}},
+       fax(1, {{"faxfrom", "Sales desk"},
+               {"recname", "Ann Lee"},
+               {"recfax", "555 0100#1"},
+               {"cvrsheet", 2},
+               {"faxsubject", "Prices"},
+               {"priority", 9}})},
       {"faxform without a cover sheet blanks note and comments",
        {"faxform", "--folder", f, "--application", "ORDERS", "--cvrsheet", "3", "--faxsubject", "Prices",
         "--faxcomment", "Line one", "--priority", "5"},
        "click ?INCLUDECVRSHEET\nclick ?OKBUTTON\n",
        0,
-       {{"result", 1},
-        {"faxfrom", ""},
-        {"recname", ""},
-        {"reccompany", ""},
-        {"recfax", ""},
-        {"calltype", 0},
-        {"cvrsheet", 0},
-        {"faxsubject", ""},
-        {"faxcomment", ""},
-        {"priority", 5},
-        {"printer", kOfficeLaser}}},
+       fax(1, {{"priority", 5}})},
       {"faxform Cancel keeps the suffix",
        {"faxform", "--folder", f, "--recfax", "0044 20 7946", "--calltype", "6", "--dialsfx-intl", " X9"},
        "key Escape\n",
        1,
-       {{"result", 0},
-        {"faxfrom", ""},
-        {"recname", ""},
-        {"reccompany", ""},
-        {"recfax", "0044 20 7946 X9"},
-        {"calltype", 0},
-        {"cvrsheet", 0},
-        {"faxsubject", ""},
-        {"faxcomment", ""},
-        {"priority", 0},
-        {"printer", kOfficeLaser}}},
+       fax(0, {{"recfax", "0044 20 7946 X9"}})},
       {"coversele lock counting: Standard instead of Quotation",
        {"coversele", "--folder", f, "--application", "ORDERS", "--current", "3"},
        "pick ?BROWSE 3\nclick ?SELECT\n",
