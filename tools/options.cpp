@@ -45,15 +45,23 @@ void printHelp(const std::string &command, const char *summary, const std::vecto
   std::printf("usage: zov %s [OPTIONS]\n%s\n\noptions:\n", command.c_str(), summary);
   for (const Option &o : options) {
     std::string left = std::string("--") + o.name + (o.value ? std::string(" ") + o.value : "");
-    std::printf("  %-24s %s\n", left.c_str(), o.help);
+    std::string help = o.help + (o.range.empty() ? "" : " [" + o.range + "]");
+    std::printf("  %-24s %s\n", left.c_str(), help.c_str());
   }
   std::printf("  %-24s %s\n", "--help", "show this text");
 }
 
+std::string textRange(size_t max) {
+  return max == std::string::npos ? "" : "at most " + std::to_string(max) + " characters";
+}
+
+std::string numberRange(int64_t min, int64_t max) { return std::to_string(min) + " to " + std::to_string(max); }
+
 }  // namespace
 
 Option textOption(const char *name, const char *value, const char *help, std::string &target, size_t max) {
-  return Option{name, value, help, [&target, max](const std::string &v) { return textStore(v, max, target); }};
+  return Option{name, value, help, [&target, max](const std::string &v) { return textStore(v, max, target); },
+                textRange(max)};
 }
 
 Option textOption(const char *name, const char *value, const char *help, std::optional<std::string> &target,
@@ -63,12 +71,14 @@ Option textOption(const char *name, const char *value, const char *help, std::op
                   std::string error = textStore(v, max, s);
                   if (error.empty()) target = s;
                   return error;
-                }};
+                },
+                textRange(max)};
 }
 
 Option numberOption(const char *name, const char *help, int64_t min, int64_t max, int64_t &target) {
   return Option{name, "N", help,
-                [&target, min, max](const std::string &v) { return numberStore(v, min, max, target); }};
+                [&target, min, max](const std::string &v) { return numberStore(v, min, max, target); },
+                numberRange(min, max)};
 }
 
 Option numberOption(const char *name, const char *help, int64_t min, int64_t max, std::optional<int64_t> &target) {
@@ -77,7 +87,8 @@ Option numberOption(const char *name, const char *help, int64_t min, int64_t max
                   std::string error = numberStore(v, min, max, n);
                   if (error.empty()) target = n;
                   return error;
-                }};
+                },
+                numberRange(min, max)};
 }
 
 Option flagOption(const char *name, const char *help, bool &target) {

@@ -20,6 +20,7 @@ struct Option {
   const char *value;
   const char *help;
   std::function<std::string(const std::string &value)> store;
+  std::string range = "";  // shown after the help in brackets: "0 to 255", "at most 30 characters"
 };
 
 // Stores a text; longer than max characters is refused (a cut would silently change the value).
