@@ -13,12 +13,15 @@ static unsigned char *field(const char *name) { /* a field of the fax record buf
 
 int main(int argc, char **argv) {
   const char *folder = argc > 1 ? argv[1] : "/srv/fax"; /* holds ZOV.TPS, the cover sheets */
-  char path[151];
-  snprintf(path, sizeof path, "%s/FAX.TPS", folder); /* the fax table's file: FAX_Path, blank-padded */
+  char path[151]; /* the fax table inside the same data file: "data file\!table", blank-padded */
+  snprintf(path, sizeof path, "%s/ZOV.TPS\\!ZOV__FAX", folder);
   memset(FAX_Path, ' ', sizeof FAX_Path);
   memcpy(FAX_Path, path, strlen(path));
   FILE_SHARE(&ZOV__FAX, ZOV_SHARE_READ_WRITE_DENY_NONE);
-  if (ERRCODE() == ZOV_ENOFILE) { FILE_CREATE(&ZOV__FAX); FILE_SHARE(&ZOV__FAX, ZOV_SHARE_READ_WRITE_DENY_NONE); }
+  if (ERRCODE() == ZOV_ENOFILE || ERRCODE() == ZOV_ENOTABLE) { /* a first fax: make the table */
+    FILE_CREATE(&ZOV__FAX);
+    FILE_SHARE(&ZOV__FAX, ZOV_SHARE_READ_WRITE_DENY_NONE);
+  }
   if (ERRCODE() != 0) { fprintf(stderr, "%s: %s\n", path, ERROR_TEXT()); return 2; }
 
   CLEAR(ZOV__FAX.record, ZOV__FAX.type, 0); /* numbers 0, texts blank */

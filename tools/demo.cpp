@@ -2,7 +2,8 @@
 //
 //   sample folder + profile -> CHECKPURGEALL (no window unless a Purge All is marked)
 //     -> ZOV_DLG2 (fax, e-mail, HTML offered) -> fax chosen? -> ZOV_FAXFORM (sample cover sheets)
-//     -> ZOV_COVERSELE (lock counting mode, the form's cover sheet current) -> the fax stored
+//     -> ZOV_COVERSELE (lock counting mode, the form's cover sheet current) -> the fax stored in
+//     FOLDER/ZOV.TPS\!ZOV__FAX
 //
 // Each step prints a "# " line saying what runs and then its answer as one JSON line. Real
 // windows when there is a display; --script FILE answers every window of the road instead.
@@ -58,6 +59,9 @@ std::string defaultFolder() {
   return "";
 }
 
+// The demo's fax table: ZOV__FAX inside the folder's data file, beside the cover sheets.
+std::string faxTableName(const std::string &folder) { return coverSheetFile(folder) + "\\!ZOV__FAX"; }
+
 void say(const std::string &line) {
   std::printf("# %s\n", line.c_str());
   std::fflush(stdout);
@@ -78,20 +82,20 @@ void noDisplay() {
   std::fprintf(stderr, "%s", kSampleScript);
 }
 
-// Stores the fax record buffer as a new fax in FOLDER/FAX.TPS (made when missing), with the next
-// free id. Returns "" or an error; id gets the fax's id.
+// Stores the fax record buffer as a new fax, with the next free id, in the table ZOV__FAX of the
+// folder's data file ZOV.TPS (made when missing). Returns "" or an error; id gets the fax's id.
 std::string storeFax(const std::string &folder, int32_t &id) {
-  std::string file = (fs::path(folder) / "FAX.TPS").string();
-  if (file.size() > sizeof FAX_Path) return "the fax file name " + file + " is too long";
+  const std::string file = faxTableName(folder);
+  if (file.size() > sizeof FAX_Path) return "the fax table name " + file + " is too long";
   if (FAX_Open != 0) return "the fax table is in use";
   std::memset(FAX_Path, ' ', sizeof FAX_Path);
   std::memcpy(FAX_Path, file.data(), file.size());
-  std::error_code ec;
-  if (!fs::exists(file, ec)) {
+  FILE_SHARE(&ZOV__FAX, ZOV_SHARE_READ_WRITE_DENY_NONE);
+  if (ERRCODE() == ZOV_ENOFILE || ERRCODE() == ZOV_ENOTABLE) {
     FILE_CREATE(&ZOV__FAX);
     if (ERRCODE() != 0) return "cannot create " + file + ": " + ERROR_TEXT();
+    FILE_SHARE(&ZOV__FAX, ZOV_SHARE_READ_WRITE_DENY_NONE);
   }
-  FILE_SHARE(&ZOV__FAX, ZOV_SHARE_READ_WRITE_DENY_NONE);
   if (ERRCODE() != 0 && ERRCODE() != ZOV_EALREADY) return "cannot open " + file + ": " + ERROR_TEXT();
   ++FAX_Open;
 
@@ -119,7 +123,7 @@ int run(const std::vector<std::string> &args) {
       textOption("folder", "DIR", "the sample folder (default: ~/.local/share/zov/demo)", folder),
       textOption("application", "TEXT", "the application whose cover sheets are offered (default ORDERS)", application,
                  20),
-      flagOption("fresh", "write the sample data files anew, even when they are there", fresh),
+      flagOption("fresh", "write the sample data files anew (faxes stored by earlier runs go with them)", fresh),
       flagOption("print-script", "print the sample answers of the road as a script, and do nothing else", print_script),
   };
   addSessionOptions(options, session_options);
@@ -227,7 +231,7 @@ int run(const std::vector<std::string> &args) {
 
   int32_t id = 0;
   if (std::string e = storeFax(folder, id); !e.empty()) return fail(kName, e);
-  say("fax " + std::to_string(id) + " stored in " + (fs::path(folder) / "FAX.TPS").string() + " with cover sheet " +
+  say("fax " + std::to_string(id) + " stored in " + faxTableName(folder) + " with cover sheet " +
       std::to_string(Field(ZOV__FAX, "FAX:CVRSHEET").number()));
   return kExitOk;
 }

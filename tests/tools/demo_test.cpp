@@ -34,6 +34,18 @@ Road readRoad(const std::string &out) {
   return road;
 }
 
+// The faxes stored in the demo folder's fax table, ZOV.TPS\!ZOV__FAX (0 when there is none).
+int64_t faxCount(const std::filesystem::path &folder) {
+  std::string file = (folder / "ZOV.TPS").string() + "\\!ZOV__FAX";
+  std::memset(FAX_Path, ' ', sizeof FAX_Path);
+  std::memcpy(FAX_Path, file.data(), file.size());
+  FILE_SHARE(&ZOV__FAX, ZOV_SHARE_READ_WRITE_DENY_NONE);
+  if (ERRCODE() != 0) return 0;
+  int64_t n = FILE_RECORDS(&ZOV__FAX);
+  FILE_CLOSE(&ZOV__FAX);
+  return n;
+}
+
 TEST(ZovDemo, WholeRoadWithTheSampleScript) {
   const auto dir = zovtest::scratch();
   const auto home = dir / "home";
@@ -70,7 +82,7 @@ TEST(ZovDemo, WholeRoadWithTheSampleScript) {
   EXPECT_EQ(road.said.back().rfind("fax 1 stored in ", 0), 0u) << road.said.back();
 
   // The stored fax, read back with the table driver.
-  std::string file = (folder / "FAX.TPS").string();
+  std::string file = (folder / "ZOV.TPS").string() + "\\!ZOV__FAX";
   std::memset(FAX_Path, ' ', sizeof FAX_Path);
   std::memcpy(FAX_Path, file.data(), file.size());
   FILE_SHARE(&ZOV__FAX, ZOV_SHARE_READ_WRITE_DENY_NONE);
@@ -126,7 +138,7 @@ TEST(ZovDemo, RoadEndsEarly) {
     EXPECT_EQ(road.answers.size(), c.answers) << r.out;
     ASSERT_FALSE(road.said.empty());
     EXPECT_EQ(road.said.back(), c.last);
-    EXPECT_FALSE(std::filesystem::exists(dir / "demo" / "FAX.TPS"));
+    EXPECT_EQ(faxCount(dir / "demo"), 0);
   }
 }
 
@@ -171,7 +183,8 @@ TEST(ZovDemo, ScriptErrorStopsTheRoad) {
   EXPECT_NE(r.err.find("script line 3 (click ?NOSUCHBUTTON): the window P12$FAXFORM has no control ?NOSUCHBUTTON"),
             std::string::npos)
       << r.err;
-  EXPECT_FALSE(std::filesystem::exists(folder / "FAX.TPS"));
+  EXPECT_EQ(FAX_Open, 0);
+  EXPECT_EQ(faxCount(folder), 0);
 }
 
 }  // namespace
