@@ -9,6 +9,7 @@
 //                                             -> any other control accepted, or closed -> 0
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "runtime/window/runtime.h"
 #include "zov/driver.h"
@@ -37,24 +38,14 @@ bool purgeMarkerSet() {
   return false;
 }
 
-// Releases a prepared window when the procedure leaves, whatever way it leaves.
-class PreparedWindow {
- public:
-  explicit PreparedWindow(Window *w) : w_(w) {}
-  ~PreparedWindow() { freewindow(w_); }
-  PreparedWindow(const PreparedWindow &) = delete;
-  PreparedWindow &operator=(const PreparedWindow &) = delete;
-  Window *get() const { return w_; }
-
- private:
-  Window *w_;
-};
+// A prepared window, released by freewindow when the procedure leaves, whatever way it leaves.
+using PreparedWindow = std::unique_ptr<Window, decltype(&freewindow)>;
 
 }  // namespace
 
 extern "C" unsigned char CHECKPURGEALL(void) {
   unsigned char result = 0;
-  PreparedWindow window(pwopen(kModule, "P16$PURGECALLED", {}));
+  PreparedWindow window(pwopen(kModule, "P16$PURGECALLED", {}), &freewindow);
 
   FILE_SETf(&ZOV__SYS);
   FILE_NEXT(&ZOV__SYS);
@@ -76,7 +67,7 @@ extern "C" unsigned char CHECKPURGEALL(void) {
 
 extern "C" unsigned char PURGEALLWARNING(void) {
   unsigned char result = 0;
-  PreparedWindow window(pwopen(kModule, "P15$PURGEWARNING", {}));
+  PreparedWindow window(pwopen(kModule, "P15$PURGEWARNING", {}), &freewindow);
   if (window.get() == nullptr) return result;
   OPENwindow(window.get());
   SETCURSOR();
