@@ -28,7 +28,6 @@ bool printsToFile() {
 }
 
 // Releases the window however the dialog leaves.
-using PreparedWindow = std::unique_ptr<Window, decltype(&freewindow)>;
 
 }  // namespace
 
@@ -56,7 +55,7 @@ std::string rowDevice(const std::string &row) {
 
 unsigned char Frame::run(const Parameters &params) {
   if (params.preview == nullptr || params.options == nullptr) return 0;
-  PreparedWindow window(open(params), &freewindow);
+  PreparedWindow window(open(params));
   if (window == nullptr) return 0;  // the runtime has said why in ERROR_TEXT
   eventLoop(params);
   CLOSEwindow(window.get());

@@ -39,13 +39,12 @@ bool purgeMarkerSet() {
 }
 
 // A prepared window, released by freewindow when the procedure leaves, whatever way it leaves.
-using PreparedWindow = std::unique_ptr<Window, decltype(&freewindow)>;
 
 }  // namespace
 
 extern "C" unsigned char CHECKPURGEALL(void) {
   unsigned char result = 0;
-  PreparedWindow window(pwopen(kModule, "P16$PURGECALLED", {}), &freewindow);
+  PreparedWindow window(pwopen(kModule, "P16$PURGECALLED", {}));
 
   FILE_SETf(&ZOV__SYS);
   FILE_NEXT(&ZOV__SYS);
@@ -67,7 +66,7 @@ extern "C" unsigned char CHECKPURGEALL(void) {
 
 extern "C" unsigned char PURGEALLWARNING(void) {
   unsigned char result = 0;
-  PreparedWindow window(pwopen(kModule, "P15$PURGEWARNING", {}), &freewindow);
+  PreparedWindow window(pwopen(kModule, "P15$PURGEWARNING", {}));
   if (window.get() == nullptr) return result;
   OPENwindow(window.get());
   SETCURSOR();

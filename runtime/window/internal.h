@@ -38,19 +38,6 @@ void storeControl(Window &w, Control &c);
 // How many characters an ENTRY or TEXT holds: its field's width, an ENTRY also its picture's.
 size_t contentLimit(const Control &c);
 
-// Releases a prepared window when the runtime's own dialog leaves, whatever way it leaves.
-class PreparedWindow {
- public:
-  explicit PreparedWindow(Window *w) : w_(w) {}
-  ~PreparedWindow() { freewindow(w_); }
-  PreparedWindow(const PreparedWindow &) = delete;
-  PreparedWindow &operator=(const PreparedWindow &) = delete;
-  Window *get() const { return w_; }
-
- private:
-  Window *w_;
-};
-
 // Splits a message box text into its lines: every "|" starts a new line.
 ZOVRT_API std::vector<std::string> splitMessageText(const std::string &text);
 

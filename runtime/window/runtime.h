@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,12 @@ ZOVRT_API Window *pwopen(const char *module, const char *name, std::initializer_
 ZOVRT_API void OPENwindow(Window *w);    // shows it; it becomes the current window; queues 203h
 ZOVRT_API void CLOSEwindow(Window *w);   // hides and ends its loops; it stays prepared
 ZOVRT_API void freewindow(Window *w);    // releases it; always last; nullptr is ignored
+
+// Owns a prepared window and releases it with freewindow when it goes out of scope.
+struct FreeWindow {
+  void operator()(Window *w) const { freewindow(w); }
+};
+using PreparedWindow = std::unique_ptr<Window, FreeWindow>;
 
 // Event loop of the current window. StartEventLoop takes the first event: 0 when there is one,
 // nonzero when the window is already closed. EndEventLoop(0) takes the next event (waiting for the
