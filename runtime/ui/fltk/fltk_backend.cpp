@@ -267,6 +267,7 @@ class WindowState : public Window::BackendState {
   void callback(size_t index, Fl_Widget *widget);
   void focused(size_t index);
   void focusAfter(size_t index);  // a prompt's mnemonic
+  void holdFocus();               // before waiting: the FLTK focus back on the model's control
 
   FltkBackend &backend;
   Window &model;
@@ -292,13 +293,16 @@ class WindowState : public Window::BackendState {
   void syncRows(Control &c, Slot &slot);
   Fl_Pixmap *picture(const std::string &name);
   Control *focusedControl();
+  Fl_Widget *focusWidget(int feq);
+  void applyFocus(Fl_Widget *widget);
 
   std::vector<Slot> slots_;
   std::vector<std::unique_ptr<Ref>> refs_;
   std::map<const ModuleIcon *, std::unique_ptr<Picture>> pictures_;
   std::string title_;
   uint64_t window_revision_ = 0;
-  int applied_focus_ = -1;
+  int applied_focus_ = -1;               // the model's focus last given to a widget
+  Fl_Widget *applied_widget_ = nullptr;  // and the widget that got it
 };
 
 class FltkBackend : public Backend {
@@ -706,13 +710,59 @@ void WindowState::sync() {
     if (X != window->x() || Y != window->y() || W != window->w() || H != window->h()) window->resize(X, Y, W, H);
   }
   for (Control &c : model.controls) syncControl(c, slots_[c.index]);
-  if (model.focus != applied_focus_) {
+  // A new focus, or an OPTION with the focus whose selection moved to another radio.
+  Fl_Widget *widget = focusWidget(model.focus);
+  if (model.focus != applied_focus_ || widget != applied_widget_) {
     applied_focus_ = model.focus;
-    Control *c = model.byFeq(model.focus);
-    Fl_Widget *widget = c != nullptr ? slots_[c->index].widget : nullptr;
-    if (widget != nullptr && widget->visible() && widget->active()) widget->take_focus();
+    applied_widget_ = widget;
+    applyFocus(widget);
   }
   syncing = false;
+}
+
+// The widget that shows control feq's focus: the control's own, or for an OPTION its selected
+// radio (the first radio when none is selected, or when the selected one is hidden or disabled).
+// nullptr when no widget of it can take the focus now.
+Fl_Widget *WindowState::focusWidget(int feq) {
+  Control *c = model.byFeq(feq);
+  if (c == nullptr) return nullptr;
+  auto usable = [](Fl_Widget *widget) { return widget != nullptr && widget->visible() && widget->active(); };
+  if (c->def.type != ControlType::Option) {
+    Fl_Widget *widget = slots_[c->index].widget;
+    return usable(widget) ? widget : nullptr;
+  }
+  std::vector<const Control *> radios = model.radios(*c);
+  if (c->selected >= 1 && size_t(c->selected) <= radios.size()) {
+    Fl_Widget *widget = slots_[radios[size_t(c->selected - 1)]->index].widget;
+    if (usable(widget)) return widget;
+  }
+  for (const Control *radio : radios)
+    if (Fl_Widget *widget = slots_[radio->index].widget; usable(widget)) return widget;
+  return nullptr;
+}
+
+// Gives widget the FLTK focus without reporting it back as the user's move (the model already
+// has it: an OPTION keeps the focus itself while its radio shows it).
+void WindowState::applyFocus(Fl_Widget *widget) {
+  if (widget == nullptr || Fl::focus() == widget) return;
+  bool was_syncing = syncing;
+  syncing = true;
+  widget->take_focus();
+  syncing = was_syncing;
+}
+
+// The focus the program set wins over one FLTK moved on its own after the last sync: a button
+// takes the focus when pressed, before its callback reports the press, and a drop-down list or a
+// browser takes it on a click without telling its widget.
+void WindowState::holdFocus() {
+  Fl_Widget *widget = focusWidget(model.focus);
+  if (widget == nullptr || Fl::focus() == widget) return;
+  // A control the model does not follow (no field equate) keeps a focus the user gave it.
+  for (Control &c : model.controls)
+    if (c.def.feq == 0 && slots_[c.index].widget != nullptr && slots_[c.index].widget == Fl::focus()) return;
+  applied_focus_ = model.focus;
+  applied_widget_ = widget;
+  applyFocus(widget);
 }
 
 Control *WindowState::focusedControl() {
@@ -728,6 +778,7 @@ void WindowState::focused(size_t index) {
   if (c.def.feq == 0) return;
   input::focus(model, c);
   applied_focus_ = model.focus;
+  applied_widget_ = focusWidget(model.focus);
 }
 
 void WindowState::focusAfter(size_t index) {
@@ -853,6 +904,7 @@ bool FltkBackend::wait(Window &w) {
   }
   state->sync();
   if (!state->window->shown()) state->window->show();
+  state->holdFocus();
   applyCursor(*state);
   while (w.events.empty() && w.open) {
     if (!state->window->shown()) {  // unmapped from outside: as the system's close command
