@@ -2,6 +2,8 @@
 // letter moves to the control after it, Alt with a button's letter presses it, Tab leaves an entry
 // and writes its field, Enter accepts the entry being edited and presses the default button,
 // Escape presses the Escape button, and a message box keeps the input from its owner until closed.
+// The focus that the program moves while handling a press is where the next key goes.
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -10,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/window/model.h"
 #include "runtime/window/runtime.h"
 #include "tests/gui/xvfb_fixture.h"
 #include "zov/ui.h"
@@ -34,6 +37,30 @@ struct FaxFields {
 const zov_field kRowFields[] = {{"ROW:TEXT", ZOV_STRING, 30, 0}};
 const zov_type kRowType = {30, 1, kRowFields};
 
+// "P2$DLG1" over fields of its own, open with the title `title` (to be found by) until destroyed.
+struct Dlg1 {
+  char desc[200];
+  char row[30];
+  Queue printers{&kRowType, row};
+  unsigned char also = 0;
+  Window *w = nullptr;
+
+  explicit Dlg1(const char *title) {
+    clearstr(desc, sizeof desc);
+    w = pwopen(kModule, "P2$DLG1", {bindText(desc, sizeof desc), bindQueue(printers), bindByte(&also)});
+    if (w == nullptr) return;
+    OPENwindow(w);
+    SetPropS(0, PROP_TEXT, title);
+  }
+  ~Dlg1() {
+    if (w == nullptr) return;
+    CLOSEwindow(w);
+    freewindow(w);
+  }
+  Dlg1(const Dlg1 &) = delete;
+  Dlg1 &operator=(const Dlg1 &) = delete;
+};
+
 class KeysGui : public zovtest::XvfbTest {
  protected:
   void SetUp() override {
@@ -43,14 +70,19 @@ class KeysGui : public zovtest::XvfbTest {
   }
 
   // Runs the open window's loop until `last` is accepted (or the window closes), noting every
-  // event after the opening one; `onOpen` runs in the body when the window has opened.
-  Events loop(int last, const std::function<void()> &onOpen = [] {}) {
+  // event after the opening one; `onOpen` runs in the body when the window has opened, `onEvent`
+  // for each later event once it is noted.
+  Events loop(int last, const std::function<void()> &onOpen = [] {}, const std::function<void()> &onEvent = [] {}) {
     Events seen;
     if (StartEventLoop() == 0) {
       bool leave = false;
       do {
-        if (EVENT() == EVENT_OPENWINDOW) onOpen();
-        else seen.emplace_back(EVENT(), FIELD());
+        if (EVENT() == EVENT_OPENWINDOW) {
+          onOpen();
+        } else {
+          seen.emplace_back(EVENT(), FIELD());
+          onEvent();
+        }
         leave = EVENT() == EVENT_ACCEPTED && FIELD() == last;
       } while (EndEventLoop(leave ? -1 : 0) == 0);
     }
@@ -118,26 +150,19 @@ TEST_F(KeysGui, EnterAcceptsTheEntryThenPressesTheDefaultButton) {
 }
 
 TEST_F(KeysGui, AltButtonLetterPressesTheButton) {
-  char desc[200];
-  clearstr(desc, sizeof desc);
-  char row[30];
-  Queue printers(&kRowType, row);
   unsigned char also = 0;
-  Window *w = pwopen(kModule, "P2$DLG1", {bindText(desc, sizeof desc), bindQueue(printers), bindByte(&also)});
-  ASSERT_NE(w, nullptr);
-  OPENwindow(w);
-  SetPropS(0, PROP_TEXT, "Report: keys");
   Events seen;
   {
+    Dlg1 dlg("Report: keys");
+    ASSERT_NE(dlg.w, nullptr) << ERROR_TEXT();
     Xdo::Helper person("Report: keys", [](const Xdo &x) {
       x.key("alt+p");  // "&Process On/Off"
       x.key("alt+a");  // " &Also print auto processed pages? "
       x.key("Return"); // OK
     });
     seen = loop(8);
+    also = dlg.also;
   }
-  CLOSEwindow(w);
-  freewindow(w);
   EXPECT_EQ(also, 1);
   EXPECT_EQ(seen, (Events{{EVENT_ACCEPTED, 12}, {EVENT_ACCEPTED, 17}, {EVENT_ACCEPTED, 8}}));
 }
@@ -206,6 +231,68 @@ TEST_F(KeysGui, ListDoubleClickAndEnter) {
   freewindow(w);
   EXPECT_EQ(chosen, 2);
   EXPECT_EQ(seen, (Events{{EVENT_NEWSELECTION, 1}, {EVENT_ALERTKEY, 1}, {EVENT_ACCEPTED, 4}}));
+}
+
+// Controls of "P2$DLG1".
+constexpr int kRptDest = 3, kPreview = 4, kPrint = 5, kDlg1Cancel = 10, kProcessToggle = 12;
+
+struct PressCase {
+  const char *name;
+  long selected;  // the option's selection before the press (0: none)
+  bool by_mouse;  // a click on the button, else its Alt letter
+  int radio;      // the radio that the space key presses afterwards
+};
+
+// SELECT of an OPTION while handling a button press (as the report destination dialogs do after
+// each of their buttons) puts the keyboard focus on the option's selected radio, or on its first
+// radio when none is selected: the space key then presses that radio, not the button again.
+TEST_F(KeysGui, SelectOfAnOptionAfterAButtonPressFocusesItsRadio) {
+  const PressCase cases[] = {
+      {"click, Print selected", 2, true, kPrint},
+      {"alt+p, Print selected", 2, false, kPrint},
+      {"click, none selected", 0, true, kPreview},
+      {"alt+p, Preview selected", 1, false, kPreview},
+  };
+  for (const PressCase &tc : cases) {
+    SCOPED_TRACE(tc.name);
+    std::atomic<bool> moved{false};
+    Events seen;
+    int focus_after_select = 0;
+    long chosen = 0;
+    {
+      Dlg1 dlg("Report: focus");
+      ASSERT_NE(dlg.w, nullptr) << ERROR_TEXT();
+      SetPropV(kRptDest, PROP_SELECTED, tc.selected);
+      Xdo::Helper person("Report: focus", [&](const Xdo &x) {
+        if (tc.by_mouse) {
+          Xdo::Geometry g = x.geometry();
+          // The middle of ?PROCESSTOGGLE (81, 95, 83, 14) in the 313 x 120 window, from elsewhere:
+          // xdotool's synchronous move waits for a motion that never comes when the pointer is
+          // already there (an earlier case left it on the button).
+          zovtest::run({"xdotool", "mousemove", "0", "0"});
+          x.click(int((81 + 41) * g.w / 313.0), int((95 + 7) * g.h / 120.0));
+        } else {
+          x.key("alt+p");
+        }
+        // The space key only once the program has moved the focus (else FLTK could take both
+        // keys before the program sees the press).
+        for (int i = 0; i < 500 && !moved; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        x.key("space");
+        x.key("Escape");
+      });
+      seen = loop(kDlg1Cancel, [] {}, [&] {
+        if (EVENT() == EVENT_ACCEPTED && FIELD() == kProcessToggle) {
+          SELECT(kRptDest);
+          focus_after_select = dlg.w->focus;
+          moved = true;
+        }
+      });
+      chosen = CHOICE(kRptDest);
+    }
+    EXPECT_EQ(focus_after_select, kRptDest);
+    EXPECT_EQ(seen, (Events{{EVENT_ACCEPTED, kProcessToggle}, {EVENT_ACCEPTED, tc.radio}, {EVENT_ACCEPTED, kDlg1Cancel}}));
+    EXPECT_EQ(chosen, tc.radio == kPrint ? 2 : 1);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,11 @@
 // the focused entry has been accepted), Tab and Shift+Tab move through the controls in definition
 // order, Alt with a "&" letter presses that button or check box, or moves to the control after that
 // prompt. The close box is the system's close command.
+//
+// Focus: the widget of the model's focus control (Window::focus) has the keyboard focus; an OPTION
+// shows it on its selected radio (its first radio when none is selected). Before each wait the
+// model's focus is given back to its widget when FLTK moved it on its own since (a pressed button
+// takes the focus before its press is reported).
 #ifndef ZOV_RUNTIME_UI_FLTK_FLTK_BACKEND_H
 #define ZOV_RUNTIME_UI_FLTK_FLTK_BACKEND_H
 
