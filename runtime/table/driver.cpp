@@ -38,10 +38,18 @@ namespace {
 constexpr int32_t kApplicationId = 0x5A4F5631;
 // How long a write waits for another process's write to finish before EBUSY.
 constexpr int kBusyTimeoutMs = 10000;
-// Read-ahead: the first batch after a positioning is small (a caller often reads one record),
-// later ones grow up to kMaxBatch rows.
+// Read-ahead: the first batch after a positioning is small (a caller often reads one record);
+// on a long scan in one direction each further batch doubles, up to kMaxBatch rows and about
+// kMaxBatchBytes of records, memos and images, so that a long scan costs few read transactions
+// and re-seeks while a batch of large records stays small.
 constexpr int kFirstBatch = 8;
-constexpr int kMaxBatch = 64;
+constexpr int kMaxBatch = 256;
+constexpr size_t kMaxBatchBytes = 256 * 1024;
+// Page cache of a data file's connection (KiB, SQLite counts a negative cache_size so): a table
+// of a few MB stays cached from one batch to the next and from one scan to the next, instead of
+// being read again from the file on every pass (SQLite's default is 2 MB). Pages are allocated as
+// they are read, so a small data file uses little of it.
+constexpr int kCacheKib = 8192;
 
 // ---- small RAII helpers over the SQLite C API ----
 
@@ -137,6 +145,12 @@ void putNumber(unsigned char *p, uint16_t type, int64_t value) {
 }
 
 // ---- data files: one connection per file and process, shared by its open tables ----
+//
+// Threads: the tables of one data file, and so its connection, are used by one thread at a time
+// (like the record buffers they read into, they carry no lock). The connection is therefore
+// opened without SQLite's own per-connection mutex (SQLITE_OPEN_NOMUTEX), which would otherwise
+// be taken and released on every step and every column read. The registry of connections is
+// locked, so tables of different data files may be opened and used on different threads.
 
 struct Connection {
   Db db;
@@ -228,7 +242,7 @@ Failure acquire(const std::string &file, bool read_only, bool create, std::share
   c->key = key;
   c->read_only = read_only;
   int flags = (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (create ? SQLITE_OPEN_CREATE : 0) |
-              SQLITE_OPEN_EXRESCODE;
+              SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
   sqlite3 *raw = nullptr;
   int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
   c->db.reset(raw);
@@ -264,6 +278,8 @@ Failure acquire(const std::string &file, bool read_only, bool create, std::share
       }
     }
   }
+  if ((rc = run(db, "PRAGMA cache_size=-" + std::to_string(kCacheKib))) != SQLITE_OK)
+    return fromSqlite(db, rc, "Cannot set up data file " + file);
   if ((rc = run(db, "PRAGMA synchronous=FULL")) != SQLITE_OK)
     return fromSqlite(db, rc, "Cannot set up data file " + file);
   c->begin = prepare(db, "BEGIN IMMEDIATE", rc);
@@ -319,6 +335,7 @@ struct TableState {
   int batch_dir = 0;  // +1 forward, -1 backward, 0 none
   uint64_t batch_generation = 0;
   int batch_limit = kFirstBatch;
+  size_t batch_bytes = 0;  // records, memos and images of the batch
   std::vector<unsigned char> batch_records;  // record_size bytes per row
   std::vector<Row> batch;
   size_t batch_next = 0;
@@ -495,6 +512,8 @@ int fetchInto(TableState &s, sqlite3_stmt *st, int limit, Failure &f) {
       const void *b = sqlite3_column_blob(st, image_col);
       row.image.assign(static_cast<const char *>(b ? b : ""), static_cast<size_t>(sqlite3_column_bytes(st, image_col)));
     }
+    s.batch_bytes += t->record_size + row.image.size();
+    for (const std::string &m : row.memos) s.batch_bytes += m.size();
     ++n;
   }
   if (rc != SQLITE_DONE) f = fromSqlite(s.conn->db.get(), rc, "Cannot read " + s.where());
@@ -503,8 +522,18 @@ int fetchInto(TableState &s, sqlite3_stmt *st, int limit, Failure &f) {
 
 // Fills the read-ahead batch in direction `dir` from the current position.
 Failure refill(TableState &s, int dir) {
-  if (s.batch_dir != dir) s.batch_limit = kFirstBatch;
-  else s.batch_limit = std::min(s.batch_limit * 2, kMaxBatch);
+  if (s.batch_dir != dir) {
+    s.batch_limit = kFirstBatch;
+  } else {
+    int next = std::min(s.batch_limit * 2, kMaxBatch);
+    // Rows as large as those of the last batch: keep the next batch within kMaxBatchBytes.
+    if (s.batch_count > 0) {
+      size_t per_row = std::max<size_t>(1, s.batch_bytes / s.batch_count);
+      next = std::min<size_t>(next, std::max<size_t>(kFirstBatch, kMaxBatchBytes / per_row));
+    }
+    s.batch_limit = next;
+  }
+  s.batch_bytes = 0;
   s.batch_count = s.batch_next = 0;
   s.batch_dir = dir;
   s.batch_generation = s.conn->generation;

@@ -223,6 +223,70 @@ TEST_F(Driver, DuplicatesKeepTheirOrderAcrossBatches) {
   EXPECT_EQ(seen.size() + rest.size(), 301u);
 }
 
+// Long scans read ahead in batches that grow (8, 16, ... 256 records; fewer when records are
+// large): every record comes exactly once, in key order, across every batch boundary, also where
+// a boundary falls inside a run of equal key values, and a long scan still pins no snapshot.
+TEST_F(Driver, LongScansAcrossGrowingBatches) {
+  const std::string f = file("T.TPS");
+  TestTable tt;
+  createAndOpen(tt, f);
+  constexpr int32_t kRows = 1100;
+  // Name_Key order: NAME ascending (groups of 13 equal names), then DAY descending, TIME
+  // descending (equal within a group, so the records of a group come in the order of addition).
+  std::vector<int32_t> byName;
+  std::vector<std::string> extraOf(kRows + 1);
+  FILE_BEGIN(tt.t());
+  for (int32_t g = 0; g * 13 < kRows; ++g)
+    for (int32_t j = 0; j < 13 && g * 13 + j < kRows; ++j) {
+      int32_t id = kRows - (g * 13 + j);  // ids run against the name order
+      char name[11];
+      std::snprintf(name, sizeof name, "n%04d", static_cast<int>(g));
+      tt.set(id, name);
+      // Every fifth record has a memo of 3 KB, so later batches are capped by size as well.
+      extraOf[id] = id % 5 == 0 ? std::string(3000, static_cast<char>('a' + id % 26)) : std::to_string(id);
+      tt.extra.text = extraOf[id].data();
+      FILE_ADD(tt.t());
+      ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+      tt.extra.text = nullptr;
+      byName.push_back(id);
+    }
+  FILE_COMMIT(tt.t());
+  ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+
+  std::vector<int32_t> byId(kRows);
+  for (int32_t i = 0; i < kRows; ++i) byId[i] = i + 1;
+  struct Case {
+    zov_key *key;
+    const std::vector<int32_t> &ids;
+  };
+  for (const Case &c : {Case{&tt.id_key, byId}, Case{&tt.name_key, byName}}) {
+    SCOPED_TRACE(c.key->name);
+    FILE_SETkk(c.key, nullptr);
+    EXPECT_EQ(readIds(tt), c.ids);
+    FILE_SETkk(c.key, nullptr);
+    EXPECT_EQ(readIds(tt, -1), std::vector<int32_t>(c.ids.rbegin(), c.ids.rend()));
+  }
+
+  // Memos come with their own record in every batch; turning back in the middle of a long scan
+  // reads the same records backwards from there.
+  FILE_SETkk(&tt.name_key, nullptr);
+  for (int32_t i = 0; i < 700; ++i) {
+    FILE_NEXT(tt.t());
+    ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+    ASSERT_EQ(tt.number(F_ID), byName[i]);
+    ASSERT_NE(tt.extra.text, nullptr);
+    ASSERT_EQ(std::string(tt.extra.text), extraOf[byName[i]]);
+  }
+  {
+    Raw raw(f);
+    auto cp = raw.rows("PRAGMA wal_checkpoint(TRUNCATE)");
+    ASSERT_EQ(cp.size(), 1u);
+    EXPECT_EQ(cp[0][0], "0") << "a reader held the file";
+  }
+  std::vector<int32_t> back = readIds(tt, -1);
+  EXPECT_EQ(back, std::vector<int32_t>(byName.rend() - 699, byName.rend()));
+}
+
 TEST_F(Driver, UniqueKeyRefusesDuplicatesAndStoresNothing) {
   TestTable tt;
   createAndOpen(tt, file("T.TPS"));
