@@ -5,7 +5,9 @@
 //   lookup  100,000 random FILE_GETfk on FAX:ID_Key            vs  point SELECTs on its index (1.5x)
 //   add     100,000 FILE_ADD in one transaction                vs  INSERTs of the same rows   (1.5x)
 // It prints each ratio, and the peak resident memory and SQLite heap during each long scan (the
-// driver reads ahead in small batches, so its peak stays within a few MB of the raw scan's).
+// driver reads ahead in batches of at most 256 records and about 256 KB, so its peak stays within
+// a few MB of the raw scan's). Both sides' connections are set up alike (no SQLite mutex, the
+// driver's page cache size), so the ratios measure the driver's own work.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -123,8 +125,12 @@ struct Raw {
   zovrt::table::TableSql sql;
   std::vector<std::string> images;
   explicit Raw(const fs::path &file) {
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) die("raw open");
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    // The connection set up as the driver sets up its own: one thread, the same page cache.
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+      die("raw open");
+    const std::string setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-" +
+                              std::to_string(zovrt::table::kPageCacheKib);
+    sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(db, 10000);
     for (uint8_t k = 0; k < ZOV__FAX.key_count; ++k) keys.push_back(zovrt::table::planKey(&ZOV__FAX, ZOV__FAX.keys[k], k));
     sql = zovrt::table::buildSql(&ZOV__FAX, "ZOV__FAX", keys);

@@ -45,11 +45,6 @@ constexpr int kBusyTimeoutMs = 10000;
 constexpr int kFirstBatch = 8;
 constexpr int kMaxBatch = 256;
 constexpr size_t kMaxBatchBytes = 256 * 1024;
-// Page cache of a data file's connection (KiB, SQLite counts a negative cache_size so): a table
-// of a few MB stays cached from one batch to the next and from one scan to the next, instead of
-// being read again from the file on every pass (SQLite's default is 2 MB). Pages are allocated as
-// they are read, so a small data file uses little of it.
-constexpr int kCacheKib = 8192;
 
 // ---- small RAII helpers over the SQLite C API ----
 
@@ -278,7 +273,7 @@ Failure acquire(const std::string &file, bool read_only, bool create, std::share
       }
     }
   }
-  if ((rc = run(db, "PRAGMA cache_size=-" + std::to_string(kCacheKib))) != SQLITE_OK)
+  if ((rc = run(db, "PRAGMA cache_size=-" + std::to_string(kPageCacheKib))) != SQLITE_OK)
     return fromSqlite(db, rc, "Cannot set up data file " + file);
   if ((rc = run(db, "PRAGMA synchronous=FULL")) != SQLITE_OK)
     return fromSqlite(db, rc, "Cannot set up data file " + file);

@@ -13,6 +13,12 @@
 
 namespace zovrt::table {
 
+// Page cache of a data file's connection in KiB (set as a negative PRAGMA cache_size): a table of
+// a few MB stays cached from one read-ahead batch to the next and from one scan to the next,
+// instead of being read again from the file on every pass (SQLite's default is 2 MB). Pages are
+// allocated as they are read, so a small data file uses little of it.
+inline constexpr int kPageCacheKib = 8192;
+
 // How a read batch is sought. Parameters: ?1 the bound value (key image, or record number in
 // record order), ?2 the record number after which to go on among equal images, ?3 the batch size.
 enum Shape : int {
