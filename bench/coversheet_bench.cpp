@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/table/sql.h"
 #include "faxentry/coversheet.h"
 #include "faxentry/record.h"
 #include "zov/driver.h"
@@ -100,12 +101,23 @@ void BM_SelectionListFill(benchmark::State &state) {
   releaseCoverSheets();
 }
 
-// The same rows straight from SQLite: one prepared statement on the description key's index.
+// The same rows straight from SQLite: one prepared statement on the description key's index,
+// with the application filter in the SQL. Argument 0: a connection as SQLite sets it up by default;
+// 1: set up as the table driver sets up its own (no mutex, the driver's page cache), so that the
+// ratio shows what reading whole records through the driver costs over reading two columns.
 void BM_RawSqliteQuery(benchmark::State &state) {
   makeTable();
+  const bool likeDriver = state.range(0) == 1;
   sqlite3 *db = nullptr;
   const std::string file = (benchDir() / "ZOV.TPS").string();
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  const int flags = SQLITE_OPEN_READONLY | (likeDriver ? SQLITE_OPEN_NOMUTEX : 0);
+  if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    state.SkipWithError(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return;
+  }
+  const std::string cache = "PRAGMA cache_size=-" + std::to_string(zovrt::table::kPageCacheKib);
+  if (likeDriver && sqlite3_exec(db, cache.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
     state.SkipWithError(sqlite3_errmsg(db));
     sqlite3_close(db);
     return;
@@ -153,7 +165,7 @@ void BM_CoverSelectionCall(benchmark::State &state) {
 }
 
 BENCHMARK(BM_SelectionListFill)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawSqliteQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSqliteQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CoverSelectionCall)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's time per iteration, so that main can print the ratio.
@@ -178,7 +190,8 @@ int main(int argc, char **argv) {
   fs::remove_all(benchDir(), ignored);
 
   auto fill = reporter.perCall.find("BM_SelectionListFill");
-  auto raw = reporter.perCall.find("BM_RawSqliteQuery");
+  auto raw = reporter.perCall.find("BM_RawSqliteQuery/0");
+  auto rawLikeDriver = reporter.perCall.find("BM_RawSqliteQuery/1");
   if (fill == reporter.perCall.end() || raw == reporter.perCall.end() || raw->second <= 0) return 0;
   bool same = g_fillRows.size() == g_rawRows.size();
   for (size_t i = 0; same && i < g_fillRows.size(); ++i)
@@ -187,5 +200,8 @@ int main(int argc, char **argv) {
   std::printf("selection list fill %.2f ms, raw SQLite query %.2f ms (%zu rows, %s), ratio %.2f (at most %.0f) %s\n",
               fill->second, raw->second, g_rawRows.size(), same ? "same rows in the same order" : "ROWS DIFFER",
               ratio, kMostRatio, ratio <= kMostRatio ? "ok" : "TOO SLOW");
+  if (rawLikeDriver != reporter.perCall.end() && rawLikeDriver->second > 0)
+    std::printf("raw SQLite query on a connection set up like the driver's %.2f ms, ratio %.2f\n",
+                rawLikeDriver->second, fill->second / rawLikeDriver->second);
   return same && ratio <= kMostRatio ? 0 : 1;
 }
