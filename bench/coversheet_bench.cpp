@@ -20,6 +20,7 @@
 #include "zov/driver.h"
 #include "zov/ui.h"
 #include "zov/zov.h"
+#include "bench/timings.h"
 
 namespace {
 
@@ -168,31 +169,20 @@ BENCHMARK(BM_SelectionListFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSqliteQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CoverSelectionCall)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration, so that main can print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0) perCall[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> perCall;
-};
-
 }  // namespace
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  zovbench::TimingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::error_code ignored;
   fs::remove_all(benchDir(), ignored);
 
-  auto fill = reporter.perCall.find("BM_SelectionListFill");
-  auto raw = reporter.perCall.find("BM_RawSqliteQuery/0");
-  auto rawLikeDriver = reporter.perCall.find("BM_RawSqliteQuery/1");
-  if (fill == reporter.perCall.end() || raw == reporter.perCall.end() || raw->second <= 0) return 0;
+  auto fill = reporter.perIteration.find("BM_SelectionListFill");
+  auto raw = reporter.perIteration.find("BM_RawSqliteQuery/0");
+  auto rawLikeDriver = reporter.perIteration.find("BM_RawSqliteQuery/1");
+  if (fill == reporter.perIteration.end() || raw == reporter.perIteration.end() || raw->second <= 0) return 0;
   bool same = g_fillRows.size() == g_rawRows.size();
   for (size_t i = 0; same && i < g_fillRows.size(); ++i)
     same = g_fillRows[i].description == g_rawRows[i].description && g_fillRows[i].id == g_rawRows[i].id;
@@ -200,7 +190,7 @@ int main(int argc, char **argv) {
   std::printf("selection list fill %.2f ms, raw SQLite query %.2f ms (%zu rows, %s), ratio %.2f (at most %.0f) %s\n",
               fill->second, raw->second, g_rawRows.size(), same ? "same rows in the same order" : "ROWS DIFFER",
               ratio, kMostRatio, ratio <= kMostRatio ? "ok" : "TOO SLOW");
-  if (rawLikeDriver != reporter.perCall.end() && rawLikeDriver->second > 0)
+  if (rawLikeDriver != reporter.perIteration.end() && rawLikeDriver->second > 0)
     std::printf("raw SQLite query on a connection set up like the driver's %.2f ms, ratio %.2f\n",
                 rawLikeDriver->second, fill->second / rawLikeDriver->second);
   return same && ratio <= kMostRatio ? 0 : 1;

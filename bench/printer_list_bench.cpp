@@ -17,6 +17,7 @@
 #include "destination/printer_list.h"
 #include "runtime/printer/profile.h"
 #include "zov/ui.h"
+#include "bench/timings.h"
 
 namespace {
 
@@ -85,23 +86,11 @@ void BM_PrinterListParsed(benchmark::State &state) {
 BENCHMARK(BM_PrinterListCached)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrinterListParsed)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per build, so that main can print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        perBuild[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> perBuild;
-};
-
 }  // namespace
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  zovbench::TimingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::error_code ignored;
@@ -109,9 +98,9 @@ int main(int argc, char **argv) {
 
   int status = 0;
   for (const char *name : {"BM_PrinterListCached", "BM_PrinterListParsed"}) {
-    auto small = reporter.perBuild.find(std::string(name) + "/100");
-    auto large = reporter.perBuild.find(std::string(name) + "/1000");
-    if (small == reporter.perBuild.end() || large == reporter.perBuild.end() || small->second <= 0) continue;
+    auto small = reporter.perIteration.find(std::string(name) + "/100");
+    auto large = reporter.perIteration.find(std::string(name) + "/1000");
+    if (small == reporter.perIteration.end() || large == reporter.perIteration.end() || small->second <= 0) continue;
     const double ratio = large->second / small->second;
     std::printf("%s: 100 printers %.1f us, 1000 printers %.1f us, ratio %.2f (at most %.0f) %s\n", name,
                 small->second, large->second, ratio, kMostRatio, ratio <= kMostRatio ? "ok" : "TOO SLOW");
