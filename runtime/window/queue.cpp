@@ -95,6 +95,8 @@ void ADDqueuekey(Queue &q, int field, int) {
   });
   size_t row = static_cast<size_t>(pos - e.begin()) + 1;
   e.insert(pos, std::move(entry));
+  // The entry last fetched moves down when the new one goes before it: PUTqueue follows it.
+  if (QueueOps::lastFetched(q) >= row) ++QueueOps::lastFetched(q);
   QueueOps::lastAdded(q) = row;
   QueueOps::changed(q);
 }

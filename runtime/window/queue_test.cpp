@@ -118,6 +118,22 @@ TEST_F(QueueTest, PutRewritesTheEntryLastFetched) {
   EXPECT_EQ(names(), (std::vector<std::string>{"a:0", "b:42", "c:0"}));
 }
 
+TEST_F(QueueTest, PutAfterAKeyedInsertStillRewritesTheEntryLastFetched) {
+  for (auto name : {"b", "d"}) {
+    set(name, 0);
+    ADDqueuekey(q, 1, 0);
+  }
+  GETqueueptr(q, 2);  // "d"
+  set("a", 0);
+  ADDqueuekey(q, 1, 0);  // goes before it: "d" moves to row 3
+  set("e", 0);
+  ADDqueuekey(q, 1, 0);  // goes after it
+  set("d", 7);
+  PUTqueue(q);
+  EXPECT_EQ(ERRCODE(), 0);
+  EXPECT_EQ(names(), (std::vector<std::string>{"a:0", "b:0", "d:7", "e:0"}));
+}
+
 TEST_F(QueueTest, FreeEmpties) {
   set("a", 0);
   ADDqueue(q);
