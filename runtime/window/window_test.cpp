@@ -75,6 +75,20 @@ TEST_F(WindowTest, OpenedComesFirstAndADriverThatDoesNothingClosesTheWindow) {
   EXPECT_EQ(s.windows(), std::vector<std::string>{"T$ALL"});
 }
 
+// An action that causes no event (a click into an entry only moves the focus) is still an action:
+// the window waits again instead of closing.
+TEST_F(WindowTest, AnActionThatQueuesNoEventKeepsTheWindowWaiting) {
+  Script s({[](zov_ui *ui) { EXPECT_EQ(zov_ui_act(ui, "click", "?NAME", nullptr), 0); },
+            [](zov_ui *ui) {
+              EXPECT_STREQ(zov_ui_str(ui, nullptr, "focus"), "?NAME");
+              zov_ui_act(ui, "click", "?CANCEL", nullptr);
+            }});
+  AllValues v;
+  auto seen = runAll(v, [] { return ACCEPTED() != 0; });
+  EXPECT_EQ(seen, (std::vector<Seen>{{EVENT_OPENWINDOW, 0}, {EVENT_ACCEPTED, kCancel}}));
+  EXPECT_EQ(s.windows(), (std::vector<std::string>{"T$ALL", "T$ALL"}));
+}
+
 TEST_F(WindowTest, ClickAcceptsAButtonAndLeavingEndsTheLoop) {
   Script s({[](zov_ui *ui) { EXPECT_EQ(zov_ui_act(ui, "click", "?OK", nullptr), 0); }});
   AllValues v;

@@ -1,8 +1,8 @@
 // The automation interface (zov/ui.h): a driver installed with zov_ui_drive is called each time a
 // window waits for its user. It reads the window through zov_ui_str / zov_ui_int by use name and
 // acts through zov_ui_act, each action one person's action (runtime/ui/backend.h, input). A call
-// after which nothing is queued closes the window as the system's close command does, so that a
-// driver can never leave a dialog waiting forever.
+// that performs no action closes the window as the system's close command does, so that a driver
+// can never leave a dialog waiting forever.
 #include "runtime/ui/automation/automation.h"
 
 #include <array>
@@ -43,7 +43,9 @@ class AutomationBackend final : public Backend {
     if (d.fn == nullptr) return false;  // the driver was removed while the window was open
     zov_ui ui(&w);
     d.fn(&ui, d.ctx);
-    if (w.open && w.events.empty()) input::close(w);
+    // A call that performed no action closes the window; one whose actions caused no event (a
+    // click that only moved the focus) lets the window wait again, and the driver is called anew.
+    if (w.open && ui.actions == 0 && w.events.empty()) input::close(w);
     return true;
   }
 };
