@@ -46,11 +46,12 @@ std::string printerText(bool listShown, const std::string &device, int copies, b
   return text;
 }
 
+// The row is searched as the queue holds it, blank-padded: a row that ends in the separator (no
+// port text, or a 77-character name whose port was cut off) keeps its two blanks only there.
 std::string rowDevice(const std::string &row) {
   size_t sep = row.find(kPortSeparator);
-  std::string device = sep == std::string::npos ? row : row.substr(0, sep);
-  removeTrailingBlanks(device);
-  return device;
+  const std::string device = sep == std::string::npos ? row : row.substr(0, sep);
+  return clip(device.data(), device.size());
 }
 
 unsigned char Frame::run(const Parameters &params) {
@@ -147,7 +148,7 @@ void Frame::switchToRow() {
   GETqueueptr(printers_, row);
   if (ERRCODE() != 0) return;  // no such row (an empty list): nothing to switch to
   listPos_ = row;
-  const std::string device = rowDevice(clip(entry_.PRINTER, kPrinterWidth));
+  const std::string device = rowDevice(std::string(entry_.PRINTER, kPrinterWidth));
   DISPLAY();
   SETCURSOR(true);
   SetPropS(0, PROPPRINT_PRINTTOFILE, "", kCurrentPrinter);
@@ -185,7 +186,7 @@ void Frame::choosePrinter() {
 long Frame::findDevice() const {
   const std::string wanted = upper(clip(deviceName_.c_str(), deviceName_.size()));
   for (long row = 1; row <= RECORDSqueue(printers_); ++row)
-    if (upper(rowDevice(clip(printers_.entry(row).data(), printers_.entry(row).size()))) == wanted) return row;
+    if (upper(rowDevice(printers_.entry(row))) == wanted) return row;
   return 0;
 }
 

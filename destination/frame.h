@@ -48,8 +48,9 @@ inline constexpr int kFullHeight = 120;
 // cut to the description's width.
 std::string printerText(bool listShown, const std::string &device, int copies, bool toFile, const std::string &file);
 
-// The device name of a printer queue row: the text in front of its first ",  "; a row without the
-// separator (a printer whose profile value holds no comma) is its name without trailing blanks.
+// The device name of a printer queue row (the whole blank-padded entry): the text in front of its
+// first ",  "; a row without the separator (a printer whose profile value holds no comma) is its
+// name without trailing blanks.
 std::string rowDevice(const std::string &row);
 
 class Frame {

@@ -369,6 +369,42 @@ TEST_P(FrameTest, PrinterDialogCancelledChangesNothing) {
   EXPECT_EQ(currentPrinter().copies, 2);
 }
 
+// Rows that end in the separator itself: a printer whose value has nothing after its comma, and a
+// 77-character name, whose separator fills the row to 80 so that its port is cut off. The device
+// is the text in front of the separator, both when a row is picked and when the printer dialog's
+// choice is looked for in the list (found there, the list is not built again: a printer installed
+// meanwhile does not show yet).
+TEST_P(FrameTest, RowEndingInTheSeparatorHasTheNameAsDevice) {
+  const std::string name77(77, 'M');
+  const std::string profile = "[Devices]\nEmpty Port=DRV,\n" + name77 + "=DRV,LPT1:\nPlotter=PLT,COM1:\n";
+  for (auto [row, device] : {std::pair<int, std::string>{1, "Empty Port"}, {2, name77}}) {
+    SCOPED_TRACE(device);
+    writeProfile(profile);
+    setPrinter(printer("Plotter"));
+    runIt({[&](Ui &ui) { EXPECT_EQ(ui.pick("?LIST1", row), 0); }, [&](Ui &ui) { ui.click("?OKBUTTON"); }});
+    EXPECT_EQ(currentPrinter().device, device);
+
+    setPrinter(printer("Plotter"));
+    int selected = 0, rows = 0;
+    runIt({
+        [&](Ui &ui) {
+          writeProfile(profile + "Brand New=DRV,USB1:\n");
+          EXPECT_EQ(ui.click("?SELECTPRINTER"), 0);
+        },
+        printerDialog(device.c_str(), "1", false, "").choose,
+        printerDialog(device.c_str(), "1", false, "").confirm,
+        [&](Ui &ui) {
+          selected = ui.value("?LIST1");
+          rows = ui.num("?LIST1", "rows");
+          ui.click("?OKBUTTON");
+        },
+    });
+    EXPECT_EQ(currentPrinter().device, device);
+    EXPECT_EQ(selected, row);
+    EXPECT_EQ(rows, 3);
+  }
+}
+
 TEST_P(FrameTest, TitleTakesTheNameAsPassed) {
   struct Case {
     std::string name, title;
