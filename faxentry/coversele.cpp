@@ -39,23 +39,27 @@ bool fetchCoverSheet(int32_t id) {
 
 // Moves CSH:LOCKCOUNT of cover sheet `id` by `delta` (+1 or -1). The fetch and the write-back are
 // one transaction of the data file, so a count changed by another workstation in between is never
-// overwritten; a count is never taken below 0. Failures are not reported.
+// overwritten; a count is never taken below 0 nor past the largest LONG. When the caller already
+// has a transaction active on the data file (the fax tables may share it), the fetch and the write
+// take part in that one, which already holds the file's write lock, and its owner commits or rolls
+// it back. Failures are not reported.
 void moveLockCount(int32_t id, int delta) {
   FILE_BEGIN(&ZOV__CSH);
-  if (ERRCODE() != 0) return;
+  const bool own = ERRCODE() == 0;
+  if (!own && ERRCODE() != ZOV_ETRANS) return;
+  bool stored = false;
   if (fetchCoverSheet(id)) {
     Field lockcount(ZOV__CSH, "CSH:LOCKCOUNT");
     const int32_t count = lockcount.number();
-    if (delta > 0 || count > 0) {
+    if (delta > 0 ? count < INT32_MAX : count > 0) {
       lockcount.setNumber(count + delta);
       FILE_PUTf(&ZOV__CSH);
-      if (ERRCODE() == 0) {
-        FILE_COMMIT(&ZOV__CSH);
-        return;
-      }
+      stored = ERRCODE() == 0;
     }
   }
-  FILE_ROLLBACK(&ZOV__CSH);
+  if (!own) return;
+  if (stored) FILE_COMMIT(&ZOV__CSH);
+  else FILE_ROLLBACK(&ZOV__CSH);
 }
 
 class CoverSelection {

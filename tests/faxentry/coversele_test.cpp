@@ -150,6 +150,36 @@ TEST_F(CoverSele, Results) {
   }
 }
 
+// A caller that has a transaction active on the data file when it calls the selection: the counts
+// move inside that transaction and stand or fall with it.
+TEST_F(CoverSele, LockCountInsideTheCallersTransaction) {
+  using Counts = std::map<int32_t, int32_t>;
+  auto select = [](zov_ui *ui) {
+    act(ui, "pick", "?BROWSE", "1");  // Alpha 9
+    act(ui, "click", "?SELECT");
+  };
+  for (bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "committed" : "rolled back");
+    FILE_BEGIN(&ws_->table());
+    ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+    EXPECT_EQ(run({select}, 7, std::nullopt), 9);
+    if (commit) FILE_COMMIT(&ws_->table());
+    else FILE_ROLLBACK(&ws_->table());
+    EXPECT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+    const Counts want = commit ? Counts{{6, 0}, {7, 2}, {8, 0}, {9, 1}} : Counts{{6, 0}, {7, 3}, {8, 0}, {9, 0}};
+    EXPECT_EQ(counts(), want);
+    for (auto [id, n] : Counts{{6, 0}, {7, 3}, {8, 0}, {9, 0}}) ws_->setLockCount(id, n);
+  }
+}
+
+// A count at the largest LONG is not raised past it (it would turn negative); the old sheet's
+// count is still taken down.
+TEST_F(CoverSele, LockCountAtItsLargestValue) {
+  ws_->setLockCount(9, INT32_MAX);
+  EXPECT_EQ(run({[](zov_ui *ui) { act(ui, "dblclick", "?BROWSE", "1"); }}, 7, std::nullopt), 9);
+  EXPECT_EQ(counts(), (std::map<int32_t, int32_t>{{6, 0}, {7, 2}, {8, 0}, {9, INT32_MAX}}));
+}
+
 // No cover sheet for the application: the window opens and closes at once with 0.
 TEST_F(CoverSele, NoCoverSheetForTheApplication) {
   ws_->remove(8);
