@@ -185,6 +185,14 @@ int zov_ui_act(zov_ui *ui, const char *action, const char *use, const char *arg)
   if (is("close")) {
     r = zovrt::input::close(w);
   } else if (is("key")) {
+    // With a use name the key is pressed in that control: the focus moves there first, as a person
+    // clicks into it; a control the window lacks, or one that cannot take the focus, refuses it.
+    if (use != nullptr) {
+      Control *c = w.byUse(use);
+      if (c == nullptr) return -1;
+      if (std::string k = arg ? arg : ""; k != "Enter" && k != "Return" && k != "Escape" && k != "Esc") return -1;
+      if (int f = zovrt::input::focus(w, *c); f != 0) return f;
+    }
     r = zovrt::input::key(w, arg ? arg : "");
   } else {
     Control *c = w.byUse(use);
