@@ -44,8 +44,9 @@ class ZOVRT_API Backend {
   // in their state at open; the focus is Window::focus.
   virtual void show(Window &w) = 0;
 
-  // CLOSEwindow, and the end of the loop after the close event: the window disappears. It stays
-  // prepared; show() may follow again.
+  // CLOSEwindow (also when freewindow closes a window still open): the window disappears. It stays
+  // prepared; show() may follow again. After the close event the window stays shown until the
+  // procedure closes it.
   virtual void hide(Window &w) = 0;
 
   // freewindow (or the window's backend being replaced): drop every resource the backend holds for

@@ -236,6 +236,18 @@ WindowDef window(const json &wj, size_t i, const std::set<std::string> &names) {
       fail(cw, "its parent must be an OPTION (for a RADIO) or a GROUP");
     if (c.parent == c.feq) fail(cw, "cannot be its own parent");
   }
+  // Parents form trees: following them up from any control never comes back to it.
+  std::unordered_map<int, int> parent_of;
+  for (const ControlDef &c : w.controls)
+    if (c.feq != 0) parent_of[c.feq] = c.parent;
+  for (const ControlDef &c : w.controls) {
+    int p = c.parent;
+    for (size_t steps = 0; p != 0 && steps <= w.controls.size(); ++steps) {
+      if (p == c.feq) fail(where + " control " + (c.use.empty() ? std::to_string(c.feq) : c.use), "is among its own parents");
+      auto it = parent_of.find(p);
+      p = it == parent_of.end() ? 0 : it->second;
+    }
+  }
   // A GROUP without a position spans its members.
   for (ControlDef &g : w.controls) {
     if (g.has_at) continue;
