@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/faxform_fixture.h"
 #include "runtime/ui/fltk/fltk_backend.h"
 #include "runtime/window/runtime.h"
 #include "tests/gui/xvfb.h"
@@ -31,37 +32,9 @@
 namespace {
 
 using namespace zovrt;
+using zovbench::FaxForm;
 
 constexpr double kTargetRatio = 1.5;
-
-// The fax form's bound values.
-struct FaxForm {
-  char from[30], name[30], company[30], fax[30], subject[30];
-  char comment[1000] = {};
-  unsigned char include = 1, sendnow = 0;
-  char row[30];
-  const zov_field fields[1] = {{"ROW:TEXT", ZOV_STRING, 30, 0}};
-  const zov_type layout = {30, 1, fields};
-  Queue sheets{&layout, row};
-  FaxForm() {
-    for (char *f : {from, name, company, fax, subject}) assignstr(f, 30, "Sample text");
-    for (const char *s : {"Company standard", "Legal notice"}) {
-      assignstr(row, sizeof row, s);
-      ADDqueue(sheets);
-    }
-  }
-  Window *prepare() {
-    Window *w = pwopen(kModule, "P12$FAXFORM",
-                  {bindText(from, 30), bindText(name, 30), bindText(company, 30), bindText(fax, 30),
-                   bindByte(&include), bindQueue(sheets), bindText(subject, 30),
-                   bindText(comment, sizeof comment), bindByte(&sendnow)});
-    if (w == nullptr) {
-      std::fprintf(stderr, "fltk_bench: P12$FAXFORM cannot be prepared: %s\n", ERROR_TEXT());
-      std::exit(2);
-    }
-    return w;
-  }
-};
 
 void noAnswer(zov_ui *, void *) {}
 

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/faxform_fixture.h"
 #include "runtime/window/model.h"
 #include "runtime/window/runtime.h"
 #include "zov/ui.h"
@@ -24,36 +25,7 @@
 namespace {
 
 using namespace zovrt;
-
-struct FaxForm {
-  char from[30], name[30], company[30], fax[20], subject[30];
-  char comment[1000];
-  unsigned char include = 1, sendnow = 0;
-  char row[30];
-  const zov_field fields[1] = {{"ROW:TEXT", ZOV_STRING, 30, 0}};
-  const zov_type layout = {30, 1, fields};
-  Queue sheets{&layout, row};
-  FaxForm() {
-    for (char *f : {from, name, company, subject}) assignstr(f, 30, "Sample text");
-    assignstr(fax, sizeof fax, "555 0100");
-    assignstr(comment, sizeof comment, "A comment\r\nof two lines");
-    for (const char *s : {"Company standard", "Legal notice", "Invoice cover"}) {
-      assignstr(row, sizeof row, s);
-      ADDqueue(sheets);
-    }
-  }
-  Window *prepare() {
-    Window *w = pwopen(kModule, "P12$FAXFORM",
-                       {bindText(from, 30), bindText(name, 30), bindText(company, 30), bindText(fax, 20),
-                        bindByte(&include), bindQueue(sheets), bindText(subject, 30),
-                        bindText(comment, sizeof comment), bindByte(&sendnow)});
-    if (w == nullptr) {
-      std::fprintf(stderr, "runtime_bench: P12$FAXFORM cannot be prepared: %s\n", ERROR_TEXT());
-      std::exit(2);
-    }
-    return w;
-  }
-};
+using zovbench::FaxForm;
 
 std::string windowsJson() {
   std::ifstream in(ZOV_SOURCE_DIR "/resources/windows.json");
