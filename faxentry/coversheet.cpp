@@ -32,7 +32,7 @@ constexpr zov_field kBrowseFields[] = {
 };
 constexpr zov_type kBrowseLayout = {sizeof(BrowseEntry), std::size(kBrowseFields), kBrowseFields};
 
-// The fields of the cover sheet record this Part reads, resolved once through the declaration.
+// The fields of the cover sheet record that cover sheet access reads, resolved once through the declaration.
 struct CoverSheetFields {
   Field sysid{ZOV__CSH, "CSH:SYSID"};
   Field filetype{ZOV__CSH, "CSH:FILETYPE"};

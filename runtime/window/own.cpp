@@ -17,14 +17,14 @@ extern const size_t kExclamationIcon_size;
 }  // namespace embedded
 
 std::shared_ptr<const Resource> ownResource(std::string *error) {
-  struct Part {
+  struct Definition {
     const char *data;
     size_t size;
   };
-  const Part parts[] = {{embedded::kMessageJson, embedded::kMessageJson_size},
+  const Definition definitions[] = {{embedded::kMessageJson, embedded::kMessageJson_size},
                         {embedded::kPrinterDialogJson, embedded::kPrinterDialogJson_size}};
   auto all = std::make_shared<Resource>();
-  for (const Part &p : parts) {
+  for (const Definition &p : definitions) {
     auto one = validateWindowResource(p.data, p.size, error);
     if (!one) return nullptr;
     for (const WindowDef &w : one->windows) all->windows.push_back(w);
