@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/table/sql.h"
+#include "runtime/table/sqlite/sql.h"
 #include "faxentry/coversheet.h"
 #include "faxentry/record.h"
 #include "zov/driver.h"

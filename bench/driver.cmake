@@ -3,7 +3,7 @@
 # It also builds the storage mapping sources, to run the very SQL of the driver's layout raw.
 if(ZOV_BENCH)
   add_executable(driver_bench ${CMAKE_CURRENT_LIST_DIR}/driver_bench.cpp
-    ${PROJECT_SOURCE_DIR}/runtime/table/layout.cpp ${PROJECT_SOURCE_DIR}/runtime/table/sql.cpp)
+    ${PROJECT_SOURCE_DIR}/runtime/table/layout.cpp ${PROJECT_SOURCE_DIR}/runtime/table/sqlite/sql.cpp)
   target_include_directories(driver_bench PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(driver_bench PRIVATE zov zovrt PkgConfig::SQLITE3 benchmark::benchmark)
 endif()

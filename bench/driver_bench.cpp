@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "runtime/table/layout.h"
-#include "runtime/table/sql.h"
+#include "runtime/table/sqlite/sql.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
 

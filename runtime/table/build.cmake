@@ -1,7 +1,11 @@
-# runtime/table: the table driver on SQLite. Its unit tests use small declarations of their own
-# and also build the storage mapping sources, so they can check the SQL the driver runs.
+# runtime/table: the table driver and its engines. The driver's unit tests run one suite over every
+# engine of testing_engines.h; each engine's folder has tests of its own storage. Both also build
+# the storage mapping sources, so they can check the SQL the driver runs.
 zov_unit_tests(table_unit_tests runtime/table zovrt PkgConfig::SQLITE3)
-if(TARGET table_unit_tests)
-  target_sources(table_unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/runtime/table/layout.cpp
-                                          ${PROJECT_SOURCE_DIR}/runtime/table/sql.cpp)
-endif()
+zov_unit_tests(table_sqlite_tests runtime/table/sqlite zovrt PkgConfig::SQLITE3)
+foreach(target table_unit_tests table_sqlite_tests)
+  if(TARGET ${target})
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/runtime/table/layout.cpp
+                                     ${PROJECT_SOURCE_DIR}/runtime/table/sqlite/sql.cpp)
+  endif()
+endforeach()

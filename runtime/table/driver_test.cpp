@@ -1,19 +1,18 @@
-// The table driver through its public operations, on the small declaration of testing_tables.h:
-// record and key orders (mixed directions, duplicates, text comparison), write-back, memos,
-// transactions, the error of every misuse, and how the data file looks to the sqlite3 shell.
+// The table driver through its public operations, on the small declaration of testing_tables.h,
+// once per engine of testing_engines.h: record and key orders (mixed directions, duplicates, text
+// comparison), write-back, memos, transactions, and the error of every misuse.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "runtime/table/layout.h"
-#include "runtime/table/sql.h"
+#include "runtime/table/sqlite/testing_raw.h"
+#include "runtime/table/testing_engines.h"
 #include "runtime/table/testing_tables.h"
 #include "zov/driver.h"
 
@@ -23,83 +22,18 @@ using namespace zovtest;
 
 namespace {
 
-class Driver : public ::testing::Test {
+class Driver : public ::testing::TestWithParam<EngineCase> {
  protected:
-  void SetUp() override {
-    const char *tmp = std::getenv("ZOV_TEST_TMP");
-    fs::path base = tmp ? fs::path(tmp) : fs::temp_directory_path();
-    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = base / "table" / (std::string(info->test_suite_name()) + "." + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = freshTestFolder("table"); }
 
-  std::string file(const std::string &name) const { return (dir_ / name).string(); }
-
-  // Creates and opens table `tt` as `name` (a file name, or FILE\!TABLE).
-  void createAndOpen(TestTable &tt, const std::string &name) {
-    tt.setPath(name);
-    FILE_CREATE(tt.t());
-    ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
-    FILE_SHARE(tt.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
-    ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
-  }
-
-  void add(TestTable &tt, int32_t id, const std::string &name = "", int16_t pri = 0, int32_t day = 0, int32_t time = 0) {
-    tt.set(id, name, pri, day, time);
-    FILE_ADD(tt.t());
-    ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
-  }
-
-  // The ids read with FILE_NEXT (dir > 0) or FILE_PREVIOUS until ERRCODE is nonzero.
-  static std::vector<int32_t> readIds(TestTable &tt, int dir = 1) {
-    std::vector<int32_t> ids;
-    for (;;) {
-      dir > 0 ? FILE_NEXT(tt.t()) : FILE_PREVIOUS(tt.t());
-      if (ERRCODE() != 0) break;
-      ids.push_back(tt.number(F_ID));
-    }
-    EXPECT_EQ(ERRCODE(), ZOV_ENOREC) << ERROR_TEXT();
-    return ids;
-  }
+  // The data file part of a path variable for data file `name` of this test.
+  std::string file(const std::string &name) const { return GetParam().data_file(dir_, name); }
+  bool sqliteFiles() const { return GetParam().sqlite_files; }
 
   fs::path dir_;
 };
 
-std::string fileBytes(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// A raw SQLite connection to a data file, for looking at what the driver stored.
-struct Raw {
-  sqlite3 *db = nullptr;
-  explicit Raw(const std::string &path) { EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK); }
-  ~Raw() { sqlite3_close(db); }
-  std::vector<std::vector<std::string>> rows(const std::string &sql) {
-    std::vector<std::vector<std::string>> out;
-    sqlite3_stmt *s = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sql << ": " << sqlite3_errmsg(db);
-    while (s && sqlite3_step(s) == SQLITE_ROW) {
-      std::vector<std::string> row;
-      for (int i = 0; i < sqlite3_column_count(s); ++i) {
-        const void *b = sqlite3_column_blob(s, i);
-        row.emplace_back(static_cast<const char *>(b ? b : ""), sqlite3_column_bytes(s, i));
-      }
-      out.push_back(row);
-    }
-    sqlite3_finalize(s);
-    return out;
-  }
-  std::string one(const std::string &sql) {
-    auto r = rows(sql);
-    return r.empty() || r[0].empty() ? std::string() : r[0][0];
-  }
-};
-
-TEST_F(Driver, RecordOrderForwardBackwardAndPastTheEnds) {
+TEST_P(Driver, RecordOrderForwardBackwardAndPastTheEnds) {
   TestTable tt;
   createAndOpen(tt, file("T.TPS"));
   EXPECT_EQ(FILE_RECORDS(tt.t()), 0);
@@ -127,7 +61,7 @@ TEST_F(Driver, RecordOrderForwardBackwardAndPastTheEnds) {
 
 // Key orders with mixed directions, as the product's keys use them: a descending SHORT with
 // negative values before an ascending LONG; a text then two descending LONGs.
-TEST_F(Driver, KeyOrdersWithMixedDirections) {
+TEST_P(Driver, KeyOrdersWithMixedDirections) {
   TestTable tt;
   createAndOpen(tt, file("T.TPS"));
   struct R {
@@ -191,7 +125,7 @@ TEST_F(Driver, KeyOrdersWithMixedDirections) {
 
 // Many equal values of a key that allows duplicates: they come in the order they were added, in
 // both directions, across read-ahead batches, and a scan meets records added in front of it.
-TEST_F(Driver, DuplicatesKeepTheirOrderAcrossBatches) {
+TEST_P(Driver, DuplicatesKeepTheirOrderAcrossBatches) {
   TestTable tt;
   createAndOpen(tt, file("T.TPS"));
   FILE_BEGIN(tt.t());
@@ -226,7 +160,7 @@ TEST_F(Driver, DuplicatesKeepTheirOrderAcrossBatches) {
 // Long scans read ahead in batches that grow (8, 16, ... 256 records; fewer when records are
 // large): every record comes exactly once, in key order, across every batch boundary, also where
 // a boundary falls inside a run of equal key values, and a long scan still pins no snapshot.
-TEST_F(Driver, LongScansAcrossGrowingBatches) {
+TEST_P(Driver, LongScansAcrossGrowingBatches) {
   const std::string f = file("T.TPS");
   TestTable tt;
   createAndOpen(tt, f);
@@ -277,7 +211,7 @@ TEST_F(Driver, LongScansAcrossGrowingBatches) {
     ASSERT_NE(tt.extra.text, nullptr);
     ASSERT_EQ(std::string(tt.extra.text), extraOf[byName[i]]);
   }
-  {
+  if (sqliteFiles()) {
     Raw raw(f);
     auto cp = raw.rows("PRAGMA wal_checkpoint(TRUNCATE)");
     ASSERT_EQ(cp.size(), 1u);
@@ -287,7 +221,7 @@ TEST_F(Driver, LongScansAcrossGrowingBatches) {
   EXPECT_EQ(back, std::vector<int32_t>(byName.rend() - 699, byName.rend()));
 }
 
-TEST_F(Driver, UniqueKeyRefusesDuplicatesAndStoresNothing) {
+TEST_P(Driver, UniqueKeyRefusesDuplicatesAndStoresNothing) {
   TestTable tt;
   createAndOpen(tt, file("T.TPS"));
   add(tt, 1, "one");
@@ -326,7 +260,7 @@ TEST_F(Driver, UniqueKeyRefusesDuplicatesAndStoresNothing) {
   EXPECT_EQ(FILE_RECORDS(tt.t()), 4);
 }
 
-TEST_F(Driver, FetchWriteBackAndDelete) {
+TEST_P(Driver, FetchWriteBackAndDelete) {
   TestTable tt;
   createAndOpen(tt, file("T.TPS"));
   add(tt, 1, "Lee", 0, 10, 1);
@@ -379,7 +313,7 @@ TEST_F(Driver, FetchWriteBackAndDelete) {
   EXPECT_EQ(ERRCODE(), ZOV_ENOCURRENT);
 }
 
-TEST_F(Driver, MemosTravelWithTheirRecord) {
+TEST_P(Driver, MemosTravelWithTheirRecord) {
   TestTable tt;
   createAndOpen(tt, file("T.TPS"));
   std::string longText(5000, 'x');
@@ -422,7 +356,7 @@ TEST_F(Driver, MemosTravelWithTheirRecord) {
   EXPECT_EQ(tt.extra.text, nullptr);  // the driver's text is released with the table
 }
 
-TEST_F(Driver, TransactionsCommitAndRollBack) {
+TEST_P(Driver, TransactionsCommitAndRollBack) {
   TestTable a, b;
   std::string f = file("SHARED.TPS");
   createAndOpen(a, f + "\\!ONE");
@@ -466,7 +400,7 @@ TEST_F(Driver, TransactionsCommitAndRollBack) {
 }
 
 // Every operation on a table that is not open says so; nothing crashes.
-TEST_F(Driver, OperationsOnAClosedTable) {
+TEST_P(Driver, OperationsOnAClosedTable) {
   TestTable tt;
   tt.setPath(file("T.TPS"));
   const std::vector<std::pair<const char *, std::function<void()>>> ops = {
@@ -506,7 +440,7 @@ TEST_F(Driver, OperationsOnAClosedTable) {
   EXPECT_EQ(ERRCODE(), ZOV_EINVAL);
 }
 
-TEST_F(Driver, OpenErrors) {
+TEST_P(Driver, OpenErrors) {
   TestTable tt;
   // Missing folder or file: 2, and nothing is created.
   for (const std::string &name : {file("NOFOLDER/T.TPS"), file("MISSING.TPS"), file("MISSING.TPS") + "\\!T"}) {
@@ -519,7 +453,9 @@ TEST_F(Driver, OpenErrors) {
   tt.setPath(file("NOFOLDER/T.TPS"));
   FILE_CREATE(tt.t());
   EXPECT_EQ(ERRCODE(), ZOV_ENOFILE) << ERROR_TEXT();
-  EXPECT_TRUE(fs::is_empty(dir_));
+  if (sqliteFiles()) {
+    EXPECT_TRUE(fs::is_empty(dir_));
+  }
 
   // Blank name, unsupported mode, open twice.
   tt.setPath("");
@@ -553,38 +489,9 @@ TEST_F(Driver, OpenErrors) {
   FILE_CLOSE(tt.t());
 }
 
-// Files that are not ours are refused with a clear error and left byte for byte as they were.
-TEST_F(Driver, ForeignFilesAreLeftUntouched) {
-  const std::string text = file("NOTES.TXT");
-  std::ofstream(text) << "not a database, just some text that is long enough to look like a header......\n";
-  const std::string other = file("OTHER.DB");
-  {
-    sqlite3 *db;
-    ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE ZOV__TST(a); INSERT INTO ZOV__TST VALUES(1);", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-  }
-  const std::string empty = file("EMPTY.TPS");
-  std::ofstream(empty).close();
-  for (const std::string &name : {text, other, empty}) {
-    SCOPED_TRACE(name);
-    std::string before = fileBytes(name);
-    TestTable tt;
-    tt.setPath(name);
-    FILE_SHARE(tt.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
-    EXPECT_EQ(ERRCODE(), ZOV_ENOTDATA) << ERROR_TEXT();
-    if (name != empty) {  // an empty file may become a data file by FILE_CREATE
-      FILE_CREATE(tt.t());
-      EXPECT_EQ(ERRCODE(), ZOV_ENOTDATA) << ERROR_TEXT();
-    }
-    EXPECT_EQ(fileBytes(name), before);
-    EXPECT_FALSE(fs::exists(name + "-wal"));
-  }
-}
-
 // A table name from a path is outside input: hostile names are refused and change nothing; names
 // that are SQL words are quoted and work as any other.
-TEST_F(Driver, TableNamesFromPathsAreValidatedAndQuoted) {
+TEST_P(Driver, TableNamesFromPathsAreValidatedAndQuoted) {
   const std::string f = file("NAMES.TPS");
   TestTable keep;
   createAndOpen(keep, f + "\\!KEEP");
@@ -616,32 +523,14 @@ TEST_F(Driver, TableNamesFromPathsAreValidatedAndQuoted) {
   }
   FILE_SHARE(keep.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
   EXPECT_EQ(FILE_RECORDS(keep.t()), 1);
-  Raw raw(f);
-  EXPECT_EQ(raw.one("PRAGMA integrity_check"), "ok");
-  EXPECT_EQ(raw.one("SELECT count(*) FROM sqlite_schema WHERE type = 'table'"), "6");
+  if (sqliteFiles()) {
+    Raw raw(f);
+    EXPECT_EQ(raw.one("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(raw.one("SELECT count(*) FROM sqlite_schema WHERE type = 'table'"), "6");
+  }
 }
 
-// Backslashes are folder separators; FILE\!TABLE names one of several tables in a data file.
-TEST_F(Driver, DataFileNamesWithBackslashes) {
-  fs::create_directories(dir_ / "FAX" / "DATA");
-  std::string win = dir_.string() + "\\FAX\\DATA\\ZOV.TPS";
-  TestTable a, b;
-  createAndOpen(a, win + "\\!ZOV_CVRHDR");
-  createAndOpen(b, win + "\\!SECOND   ");
-  add(a, 1);
-  add(b, 2);
-  add(b, 3);
-  EXPECT_TRUE(fs::exists(dir_ / "FAX" / "DATA" / "ZOV.TPS"));
-  EXPECT_EQ(FILE_RECORDS(a.t()), 1);
-  EXPECT_EQ(FILE_RECORDS(b.t()), 2);
-  // A plain file name holds one table named after the label.
-  TestTable c;
-  createAndOpen(c, dir_.string() + "\\FAX\\PLAIN.TPS");
-  Raw raw((dir_ / "FAX" / "PLAIN.TPS").string());
-  EXPECT_EQ(raw.one("SELECT name FROM _zov_layout"), "ZOV__TST");
-}
-
-TEST_F(Driver, AnotherLayoutIsRefusedAtOpen) {
+TEST_P(Driver, AnotherLayoutIsRefusedAtOpen) {
   const std::string f = file("T.TPS");
   {
     TestTable tt;
@@ -669,83 +558,7 @@ TEST_F(Driver, AnotherLayoutIsRefusedAtOpen) {
   }
 }
 
-// The data file as the sqlite3 shell shows it: our application id, WAL, one column per field
-// named without its prefix, text as BLOB of the full width, numbers as integers, one index per key.
-TEST_F(Driver, StorageIsPlainSqlite) {
-  const std::string f = file("T.TPS");
-  {
-    TestTable tt;
-    createAndOpen(tt, f);
-    add(tt, 42, "00123", -2, 7, 8);
-  }
-  Raw raw(f);
-  EXPECT_EQ(raw.one("PRAGMA journal_mode"), "wal");
-  EXPECT_EQ(raw.one("PRAGMA application_id"), std::to_string(0x5A4F5631));
-  auto cols = raw.rows("SELECT name, type FROM pragma_table_info('ZOV__TST')");
-  std::vector<std::string> names;
-  for (auto &c : cols) names.push_back(c[0] + ":" + c[1]);
-  EXPECT_EQ(names, (std::vector<std::string>{"_recno:INTEGER", "ID:INTEGER", "NAME:BLOB", "PRI:INTEGER", "DAY:INTEGER",
-                                             "TIME:INTEGER", "COUNT:INTEGER", "Note:BLOB", "Extra:BLOB", "ID_Key:BLOB",
-                                             "Name_Key:BLOB", "Pri_Key:BLOB"}));
-  auto row = raw.rows("SELECT ID, NAME, typeof(NAME), PRI, Note FROM ZOV__TST");
-  ASSERT_EQ(row.size(), 1u);
-  EXPECT_EQ(row[0], (std::vector<std::string>{"42", "00123     ", "blob", "-2", ""}));
-  auto idx = raw.rows("SELECT name, \"unique\" FROM pragma_index_list('ZOV__TST') ORDER BY name");
-  ASSERT_EQ(idx.size(), 3u);
-  EXPECT_EQ(idx[0], (std::vector<std::string>{"ZOV__TST$ID_Key", "1"}));
-  EXPECT_EQ(idx[1], (std::vector<std::string>{"ZOV__TST$Name_Key", "0"}));
-  EXPECT_EQ(idx[2], (std::vector<std::string>{"ZOV__TST$Pri_Key", "0"}));
-}
-
-// Every read the driver runs seeks on one index: SEARCH, never SCAN or a temporary B-tree.
-TEST_F(Driver, EveryReadIsAnIndexSearch) {
-  const std::string f = file("T.TPS");
-  TestTable tt;
-  createAndOpen(tt, f);
-  FILE_CLOSE(tt.t());
-  std::vector<zovrt::table::KeyPlan> keys;
-  for (uint8_t k = 0; k < tt.table.key_count; ++k) keys.push_back(zovrt::table::planKey(tt.t(), tt.keys[k], k));
-  zovrt::table::TableSql sql = zovrt::table::buildSql(tt.t(), "ZOV__TST", keys);
-  std::vector<std::string> reads = sql.get;
-  for (const auto &order : sql.scan)
-    for (const auto &dir : order)
-      for (const std::string &s : dir)
-        if (!s.empty()) reads.push_back(s);
-  reads.push_back(sql.update);
-  reads.push_back(sql.remove);
-  EXPECT_EQ(reads.size(), 3u + 2u + 3u * 4u + 2u * 2u + 2u);
-  Raw raw(f);
-  for (const std::string &s : reads) {
-    SCOPED_TRACE(s);
-    std::string plan;
-    for (auto &r : raw.rows("EXPLAIN QUERY PLAN " + s)) plan += r[3] + "\n";
-    EXPECT_NE(plan.find("SEARCH"), std::string::npos) << plan;
-    EXPECT_EQ(plan.find("SCAN"), std::string::npos) << plan;
-    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
-  }
-}
-
-// Between two reads of a scan the driver holds no statement open, so it pins no snapshot: another
-// connection can checkpoint the whole WAL away in the middle of the scan.
-TEST_F(Driver, AScanPinsNoSnapshotBetweenReads) {
-  const std::string f = file("T.TPS");
-  TestTable tt;
-  createAndOpen(tt, f);
-  FILE_BEGIN(tt.t());
-  for (int32_t i = 1; i <= 200; ++i) add(tt, i);
-  FILE_COMMIT(tt.t());
-  FILE_SETkk(&tt.id_key, nullptr);
-  FILE_NEXT(tt.t());
-  ASSERT_EQ(ERRCODE(), 0);
-  Raw raw(f);
-  auto cp = raw.rows("PRAGMA wal_checkpoint(TRUNCATE)");
-  ASSERT_EQ(cp.size(), 1u);
-  EXPECT_EQ(cp[0][0], "0") << "a reader held the file";  // not busy
-  EXPECT_EQ(cp[0][1], "0");                               // the WAL is empty now
-  EXPECT_EQ(readIds(tt).size(), 199u);
-}
-
-TEST_F(Driver, ClearSetsNumbersToZeroAndTextToBlanks) {
+TEST_P(Driver, ClearSetsNumbersToZeroAndTextToBlanks) {
   TestTable tt;
   std::memset(tt.record, 0xAB, sizeof tt.record);
   CLEAR(tt.record, &tt.type, 0);
@@ -757,5 +570,7 @@ TEST_F(Driver, ClearSetsNumbersToZeroAndTextToBlanks) {
   }
   CLEAR(nullptr, &tt.type, 0);  // ignored
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Driver, ::testing::ValuesIn(testEngines()), engineName);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/table/testing_engines.h"
 #include "runtime/table/testing_tables.h"
 #include "zov/driver.h"
 
@@ -21,16 +22,11 @@ using namespace zovtest;
 
 namespace {
 
-class SharedFile : public ::testing::Test {
+class SharedFile : public ::testing::TestWithParam<EngineCase> {
  protected:
   void SetUp() override {
-    const char *tmp = std::getenv("ZOV_TEST_TMP");
-    fs::path base = tmp ? fs::path(tmp) : fs::temp_directory_path();
-    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = base / "driver" / info->name();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    path_ = (dir_ / "SHARED.TPS").string() + "\\!COUNTERS";
+    dir_ = freshTestFolder("driver");
+    path_ = GetParam().data_file(dir_, "SHARED.TPS") + "\\!COUNTERS";
   }
 
   // Opens the shared table in `tt`; false with a message on stderr when that fails.
@@ -56,7 +52,7 @@ class SharedFile : public ::testing::Test {
 };
 
 // Read-modify-write of one LONG field in eight processes at once: the total is exact.
-TEST_F(SharedFile, ConcurrentIncrementsInsideTransactionsAreNeverLost) {
+TEST_P(SharedFile, ConcurrentIncrementsInsideTransactionsAreNeverLost) {
   constexpr int kProcesses = 8, kRounds = 500;
   {
     TestTable tt;
@@ -106,7 +102,7 @@ TEST_F(SharedFile, ConcurrentIncrementsInsideTransactionsAreNeverLost) {
 // A writer adds records, single ones and groups of five in one transaction, and reports each
 // commit through a pipe; it is killed with SIGKILL mid-stream. Every reported commit is there,
 // no group is there in part, and SQLite's integrity check passes.
-TEST_F(SharedFile, WriterKilledMidStreamLosesNothingCommitted) {
+TEST_P(SharedFile, WriterKilledMidStreamLosesNothingCommitted) {
   constexpr int kGroup = 5;
   {
     TestTable tt;
@@ -172,6 +168,7 @@ TEST_F(SharedFile, WriterKilledMidStreamLosesNothingCommitted) {
   EXPECT_EQ(ERRCODE(), 0) << ERROR_TEXT();
   FILE_CLOSE(tt.t());
 
+  if (!GetParam().sqlite_files) return;
   sqlite3 *db = nullptr;
   ASSERT_EQ(sqlite3_open_v2((dir_ / "SHARED.TPS").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   sqlite3_stmt *st = nullptr;
@@ -181,5 +178,7 @@ TEST_F(SharedFile, WriterKilledMidStreamLosesNothingCommitted) {
   sqlite3_finalize(st);
   sqlite3_close(db);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, SharedFile, ::testing::ValuesIn(testEngines()), engineName);
 
 }  // namespace

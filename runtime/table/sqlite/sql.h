@@ -1,8 +1,8 @@
 // The SQL text of one table: its creation, the writes and every read shape the driver runs.
 // Built once per open table from the declaration and the validated, quoted table name; values
 // are always bound as parameters, so no record or path text ever reaches the SQL itself.
-#ifndef ZOV_RUNTIME_TABLE_SQL_H
-#define ZOV_RUNTIME_TABLE_SQL_H
+#ifndef ZOV_RUNTIME_TABLE_SQLITE_SQL_H
+#define ZOV_RUNTIME_TABLE_SQLITE_SQL_H
 
 #include <array>
 #include <string>

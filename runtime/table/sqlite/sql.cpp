@@ -1,6 +1,6 @@
 // SQL text of a table, as the driver runs it. Every seek is a range on one key-image index (or on
 // the rowid in record order), with a LIMIT for the read-ahead batch: never OFFSET, never a sort.
-#include "runtime/table/sql.h"
+#include "runtime/table/sqlite/sql.h"
 
 namespace zovrt::table {
 

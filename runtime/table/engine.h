@@ -1,0 +1,158 @@
+// The seam between the table driver's C calls and the stores behind them. The driver (driver.cpp,
+// cursor.cpp) keeps the cursor state, the read-ahead and the error reporting once; an engine
+// (sqlite/, and any later one) keeps what differs per store: how a data file is opened, how a
+// table is created and checked, and how records are read, fetched and written.
+#ifndef ZOV_RUNTIME_TABLE_ENGINE_H
+#define ZOV_RUNTIME_TABLE_ENGINE_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/table/layout.h"
+#include "zov/driver.h"
+#include "zov/tables.h"
+
+namespace zovrt::table {
+
+// The outcome of a step: a code of driver.h and the sentence ERROR_TEXT gives for it. Every call
+// of the seam reports this way; an engine never throws on purpose (only std::bad_alloc may pass,
+// which the driver's entry points turn into a storage error).
+struct Failure {
+  int code = ZOV_OK;
+  std::string text;
+  bool failed() const { return code != ZOV_OK; }
+};
+
+inline Failure ok() { return {}; }
+inline Failure fail(int code, std::string text) { return Failure{code, std::move(text)}; }
+
+// ---- what crosses the seam ----
+
+// One read batch request: up to `limit` records in one order and direction, from a position.
+//   order   -1 record order (by record number), k >= 0 key k (by key image, then record number)
+//   dir     +1 ascending, -1 descending
+//   from    kEnd:   from the first record (ascending) or the last (descending)
+//           kValue: key order only: images >= `image` (ascending) or <= `image` (descending)
+//           kAfter: strictly after `recno` in record order; in key order strictly after the pair
+//                   (`image`, `recno`), that is the rest of the records with an equal image and a
+//                   higher (lower) record number, then the higher (lower) images
+// A read is one or more short statements run to their end: nothing of it stays open after the
+// call, so no reader holds a snapshot of the store between two calls.
+struct Seek {
+  enum class From { kEnd, kValue, kAfter };
+  int order = -1;
+  int dir = +1;
+  From from = From::kEnd;
+  std::string_view image;
+  int64_t recno = 0;
+  int limit = 0;
+};
+
+// A record read ahead, besides its record bytes.
+struct Row {
+  int64_t recno = 0;
+  std::string image;  // the order key's image (empty in record order)
+  std::vector<std::string> memos;
+};
+
+// The rows of one read, in the order read. An engine appends; the driver consumes.
+struct Batch {
+  size_t record_size = 0;
+  std::vector<unsigned char> records;  // record_size bytes per row
+  std::vector<Row> rows;               // reused from batch to batch: only [0, count) are valid
+  size_t count = 0;
+
+  void clear() { count = 0; }
+  // Appends one row and returns it; its record bytes (record_size, to be filled) are record(count - 1).
+  Row &append() {
+    size_t i = count++;
+    if (rows.size() <= i) rows.resize(i + 1);
+    if (records.size() < (i + 1) * record_size) records.resize((i + 1) * record_size);
+    return rows[i];
+  }
+  unsigned char *record(size_t i) { return records.data() + i * record_size; }
+};
+
+// A record to store, as every engine stores it: the record buffer (fields are taken from it at
+// their offsets), each memo's stored text (a sized memo without its trailing blanks), and each
+// key's image (layout.h). Built once by the driver for each write.
+struct Outgoing {
+  const unsigned char *record = nullptr;
+  std::vector<std::string_view> memos;  // per memo
+  std::vector<std::string> images;      // per key
+};
+
+// ---- the interface ----
+
+// An open table of a data file. Owned by the driver's state of one table declaration; used by
+// one thread at a time, always while its DataFile lives.
+class Table {
+ public:
+  virtual ~Table() = default;
+  // Appends the rows of one read to `out` (see Seek).
+  virtual Failure read(const Seek &seek, Batch &out) = 0;
+  // The first record whose image of key `key` equals `image`: its bytes into `record`, its memos,
+  // its record number. `found` false (and ok) when there is none.
+  virtual Failure fetch(int key, std::string_view image, unsigned char *record, std::vector<std::string> &memos,
+                        int64_t &recno, bool &found) = 0;
+  // The writes run inside a transaction the driver has begun on the data file (DataFile::begin).
+  // A duplicate unique image gives ZOV_EDUPKEY with nothing stored and the transaction usable.
+  // `what` starts the sentence of a failure ("Cannot add the record to table T of data file F").
+  virtual Failure insert(const Outgoing &rec, const std::string &what, int64_t &recno) = 0;
+  // `gone` true (and ok) when no record has that number any more.
+  virtual Failure update(int64_t recno, const Outgoing &rec, const std::string &what, bool &gone) = 0;
+  virtual Failure remove(int64_t recno, const std::string &what, bool &gone) = 0;
+  virtual Failure count(int64_t &n) = 0;
+};
+
+// A connection to one data file, shared by the process's open tables of it (the driver keeps one
+// per data file and access mode). Used by one thread at a time.
+class DataFile {
+ public:
+  virtual ~DataFile() = default;
+  // The layout signature (layout.h) kept for `table`; `found` false when the data file lacks it.
+  virtual Failure storedLayout(const std::string &table, bool &found, std::string &layout) = 0;
+  // Opens `table`, whose stored layout the driver has compared with the declaration's. A table
+  // without the columns of its declaration gives ZOV_ELAYOUT.
+  virtual Failure openTable(const zov_table *t, const std::string &table, const std::vector<KeyPlan> &keys,
+                            std::unique_ptr<Table> &out) = 0;
+  // Creates `table` from its declaration, with its indexes and its layout signature, in one
+  // transaction of its own (no transaction of the driver's is open): a new, empty data file
+  // becomes ours first; an existing table or another object of that name gives ZOV_EEXIST and
+  // changes nothing; a store that is not ours gives ZOV_ENOTDATA and is left untouched.
+  virtual Failure createTable(const zov_table *t, const std::string &table, const std::vector<KeyPlan> &keys) = 0;
+  // One writer per data file across processes: begin waits a bounded time for another writer
+  // and then gives ZOV_EBUSY. `what` starts the sentence of a failure.
+  virtual Failure begin(const std::string &what) = 0;
+  // A commit that fails leaves no transaction open (it is rolled back).
+  virtual Failure commit(const std::string &what) = 0;
+  virtual Failure rollback(const std::string &what) = 0;
+  // Whether the store still has the transaction open (a storage error may have ended it).
+  virtual bool transactionOpen() = 0;
+};
+
+// A kind of store. One instance per engine, for the life of the process.
+class Engine {
+ public:
+  virtual ~Engine() = default;
+  virtual const char *name() const = 0;
+  // Checks the place of data file `file` before anything is opened or made there (its folder
+  // exists; for an open, the data file itself exists and is no folder or device).
+  virtual Failure locate(const std::string &file, bool create) const = 0;
+  // The name that identifies the data file in this process, whichever way it was written.
+  virtual std::string identity(const std::string &file) const = 0;
+  // Opens data file `file`: it must be ours (ZOV_ENOTDATA otherwise, and nothing written); with
+  // `create` a missing or empty one may be made ours by a later createTable.
+  virtual Failure open(const std::string &file, bool read_only, bool create, std::unique_ptr<DataFile> &out) const = 0;
+};
+
+// The engine that holds data file `file` (the data file part of a table's path variable). The one
+// place where a store is chosen from a name; a name no other engine claims is an SQLite file.
+const Engine &engineFor(const std::string &file);
+
+}  // namespace zovrt::table
+
+#endif

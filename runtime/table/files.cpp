@@ -1,0 +1,41 @@
+// The process's open data files: one connection per data file and access mode, shared by the
+// open tables of that file and released with the last of them.
+#include <map>
+#include <mutex>
+
+#include "runtime/table/state.h"
+
+namespace zovrt::table {
+namespace {
+
+std::mutex registry_mutex;
+std::map<std::string, std::weak_ptr<OpenFile>> &registry() {
+  static auto *r = new std::map<std::string, std::weak_ptr<OpenFile>>;  // lives until exit
+  return *r;
+}
+
+}  // namespace
+
+Failure acquire(const Engine &engine, const std::string &file, bool read_only, bool create, std::shared_ptr<OpenFile> &out) {
+  std::string key = std::string(engine.name()) + "\n" + engine.identity(file) + (read_only ? "\n r" : "\n rw");
+  std::lock_guard<std::mutex> lock(registry_mutex);
+  auto &reg = registry();
+  auto it = reg.find(key);
+  if (it != reg.end()) {
+    if (auto c = it->second.lock()) {
+      out = std::move(c);
+      return ok();
+    }
+    reg.erase(it);
+  }
+  auto c = std::make_shared<OpenFile>();
+  c->name = file;
+  c->read_only = read_only;
+  Failure f = engine.open(file, read_only, create, c->store);
+  if (f.failed()) return f;
+  reg[key] = c;
+  out = std::move(c);
+  return ok();
+}
+
+}  // namespace zovrt::table

@@ -1,0 +1,247 @@
+// The SQLite engine's data files: where a data file may be, opening one (ours or refused, WAL set
+// up), creating a table in it, its layout signatures and its transactions.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "runtime/table/sqlite/engine.h"
+
+namespace zovrt::table::sqlite {
+namespace {
+
+// Marks a data file as ours (PRAGMA application_id): "ZOV1".
+constexpr int32_t kApplicationId = 0x5A4F5631;
+// How long a write waits for another process's write to finish before EBUSY.
+constexpr int kBusyTimeoutMs = 10000;
+
+bool exists(const std::string &path, struct stat &st) { return ::stat(path.c_str(), &st) == 0; }
+
+std::string folderOf(const std::string &file) {
+  size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return file.substr(0, slash);
+}
+
+class SqliteEngine final : public Engine {
+ public:
+  const char *name() const override { return "sqlite"; }
+
+  Failure locate(const std::string &file, bool create) const override {
+    std::string folder = folderOf(file);
+    struct stat st;
+    if (!exists(folder, st) || !S_ISDIR(st.st_mode))
+      return fail(ZOV_ENOFILE, "The folder " + folder + " of data file " + file + " does not exist.");
+    bool there = exists(file, st);
+    if (!create && !there) return fail(ZOV_ENOFILE, "The data file " + file + " does not exist.");
+    if (there && !S_ISREG(st.st_mode))
+      return fail(ZOV_ENOTDATA, "The name " + file + " is not a data file (it is a folder or a device).");
+    return ok();
+  }
+
+  std::string identity(const std::string &file) const override {
+    std::string folder = folderOf(file);
+    char *real = ::realpath(folder.c_str(), nullptr);
+    if (!real) return file;
+    std::string key = real;
+    std::free(real);
+    std::string base = file.substr(file.rfind('/') + 1);
+    char *full = ::realpath(file.c_str(), nullptr);
+    if (full) {
+      key = full;
+      std::free(full);
+      return key;
+    }
+    return key + "/" + base;
+  }
+
+  Failure open(const std::string &file, bool read_only, bool create, std::unique_ptr<DataFile> &out) const override {
+    int flags = (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (create ? SQLITE_OPEN_CREATE : 0) |
+                SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
+    sqlite3 *raw = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) {
+      if ((rc & 0xFF) == SQLITE_CANTOPEN) {
+        if (::access(file.c_str(), read_only ? R_OK : R_OK | W_OK) != 0 &&
+            (errno == EACCES || errno == EPERM || errno == EROFS))
+          return fail(ZOV_EACCESS, "Cannot open data file " + file + ": access denied.");
+        return fail(ZOV_ENOFILE, "Cannot open data file " + file + ": it does not exist or cannot be opened.");
+      }
+      return fromSqlite(db.get(), rc, "Cannot open data file " + file);
+    }
+    auto f = std::make_unique<File>(file, std::move(db));
+    Failure r = f->setUp(read_only, create);
+    if (r.failed()) return r;
+    out = std::move(f);
+    return ok();
+  }
+};
+
+}  // namespace
+
+const Engine &engine() {
+  static const SqliteEngine e;
+  return e;
+}
+
+// Whether the open database is ours, or (for FILE_CREATE) a new, empty one that may become ours.
+Failure File::checkOurs(bool allow_empty, bool &empty) {
+  sqlite3 *db = db_.get();
+  empty = false;
+  int64_t id = 0;
+  int rc;
+  if (!queryInt(db, "PRAGMA application_id", id, rc)) return fromSqlite(db, rc, "Cannot read data file " + file_);
+  if (id == kApplicationId) return ok();
+  if (allow_empty && id == 0) {
+    int64_t objects = 0;
+    if (!queryInt(db, "SELECT count(*) FROM sqlite_schema", objects, rc))
+      return fromSqlite(db, rc, "Cannot read data file " + file_);
+    if (objects == 0) {
+      empty = true;
+      return ok();
+    }
+  }
+  return fail(ZOV_ENOTDATA, "The file " + file_ +
+                                " is a database of another program, not a data file of this system; it was left untouched.");
+}
+
+Failure File::setUp(bool read_only, bool create) {
+  sqlite3 *db = db_.get();
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // Nothing is written before the file is known to be ours.
+  bool empty = false;
+  Failure f = checkOurs(create, empty);
+  if (f.failed()) return f;
+  int rc;
+  if (!read_only) {
+    Stmt jm = prepare(db, "PRAGMA journal_mode", rc);
+    std::string mode;
+    if (rc == SQLITE_OK && sqlite3_step(jm.get()) == SQLITE_ROW) {
+      const unsigned char *m = sqlite3_column_text(jm.get(), 0);
+      mode = m ? reinterpret_cast<const char *>(m) : "";
+    }
+    jm.reset();
+    if (mode != "wal") {
+      // Needs the file to itself; when another process holds it, that process has set WAL already.
+      Stmt set = prepare(db, "PRAGMA journal_mode=WAL", rc);
+      if (rc == SQLITE_OK) {
+        Use u(set.get());
+        sqlite3_step(set.get());
+      }
+    }
+  }
+  if ((rc = run(db, "PRAGMA cache_size=-" + std::to_string(kPageCacheKib))) != SQLITE_OK)
+    return fromSqlite(db, rc, "Cannot set up data file " + file_);
+  if ((rc = run(db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fromSqlite(db, rc, "Cannot set up data file " + file_);
+  begin_ = prepare(db, "BEGIN IMMEDIATE", rc);
+  if (rc == SQLITE_OK) commit_ = prepare(db, "COMMIT", rc);
+  if (rc == SQLITE_OK) rollback_ = prepare(db, "ROLLBACK", rc);
+  if (rc != SQLITE_OK) return fromSqlite(db, rc, "Cannot set up data file " + file_);
+  return ok();
+}
+
+Failure File::begin(const std::string &what) {
+  int rc = stepDone(begin_.get());
+  return rc == SQLITE_OK ? ok() : fromSqlite(db_.get(), rc, what);
+}
+
+Failure File::commit(const std::string &what) {
+  int rc = stepDone(commit_.get());
+  if (rc == SQLITE_OK) return ok();
+  Failure f = fromSqlite(db_.get(), rc, what);
+  if (transactionOpen()) stepDone(rollback_.get());
+  return f;
+}
+
+Failure File::rollback(const std::string &what) {
+  if (!transactionOpen()) return ok();
+  int rc = stepDone(rollback_.get());
+  return rc == SQLITE_OK ? ok() : fromSqlite(db_.get(), rc, what);
+}
+
+Failure File::storedLayout(const std::string &table, bool &found, std::string &layout) {
+  sqlite3 *db = db_.get();
+  found = false;
+  int rc;
+  int64_t has = 0;
+  if (!queryInt(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = '_zov_layout'", has, rc))
+    return fromSqlite(db, rc, "Cannot read data file " + file_);
+  if (!has) return ok();
+  Stmt s = prepare(db, std::string("SELECT layout FROM ") + quoteIdent(kLayoutTable) + " WHERE name = ?1 COLLATE NOCASE", rc);
+  if (rc != SQLITE_OK) return fromSqlite(db, rc, "Cannot read data file " + file_);
+  Use u(s.get());
+  sqlite3_bind_text(s.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+  rc = sqlite3_step(s.get());
+  if (rc == SQLITE_ROW) {
+    const unsigned char *l = sqlite3_column_text(s.get(), 0);
+    layout = l ? reinterpret_cast<const char *>(l) : "";
+    found = true;
+    return ok();
+  }
+  if (rc != SQLITE_DONE) return fromSqlite(db, rc, "Cannot read data file " + file_);
+  return ok();
+}
+
+Failure File::openTable(const zov_table *t, const std::string &table, const std::vector<KeyPlan> &keys,
+                        std::unique_ptr<Table> &out) {
+  auto st = std::make_unique<SqlTable>(*this, t, table, keys);
+  Failure f = st->prepareAll();
+  if (f.failed()) return f;
+  out = std::move(st);
+  return ok();
+}
+
+Failure File::createTable(const zov_table *t, const std::string &table, const std::vector<KeyPlan> &keys) {
+  sqlite3 *db = db_.get();
+  TableSql sql = buildSql(t, table, keys);
+  const std::string what = "Cannot create table " + table + " in data file " + file_;
+
+  int rc = stepDone(begin_.get());
+  if (rc != SQLITE_OK) return fromSqlite(db, rc, what);
+  auto abandon = [&](Failure failure) {
+    if (transactionOpen()) stepDone(rollback_.get());
+    return failure;
+  };
+  // Checked again under the write lock: another process may have made the file meanwhile.
+  bool empty;
+  Failure f = checkOurs(true, empty);
+  if (f.failed()) return abandon(f);
+  if (empty && (rc = run(db, "PRAGMA application_id = " + std::to_string(kApplicationId))) != SQLITE_OK)
+    return abandon(fromSqlite(db, rc, what));
+  if ((rc = run(db, std::string("CREATE TABLE IF NOT EXISTS ") + quoteIdent(kLayoutTable) +
+                        " (name TEXT PRIMARY KEY COLLATE NOCASE, layout TEXT NOT NULL)")) != SQLITE_OK)
+    return abandon(fromSqlite(db, rc, what));
+  bool found;
+  std::string layout;
+  f = storedLayout(table, found, layout);
+  if (f.failed()) return abandon(f);
+  if (found) return abandon(fail(ZOV_EEXIST, "Table " + table + " already exists in data file " + file_ + "; it was left as it is."));
+  {
+    Stmt q = prepare(db, "SELECT count(*) FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE", rc);
+    if (rc != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
+    Use u(q.get());
+    sqlite3_bind_text(q.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+    if ((rc = sqlite3_step(q.get())) != SQLITE_ROW) return abandon(fromSqlite(db, rc, what));
+    if (sqlite3_column_int64(q.get(), 0) != 0)
+      return abandon(fail(ZOV_EEXIST, "Data file " + file_ + " already holds another object named " + table + "; it was left as it is."));
+  }
+  if ((rc = run(db, sql.create)) != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
+  for (const std::string &ix : sql.indexes)
+    if ((rc = run(db, ix)) != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
+  {
+    Stmt ins = prepare(db, std::string("INSERT INTO ") + quoteIdent(kLayoutTable) + " (name, layout) VALUES (?1, ?2)", rc);
+    if (rc != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
+    std::string sig = layoutSignature(t);
+    sqlite3_bind_text(ins.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(ins.get(), 2, sig.data(), static_cast<int>(sig.size()), SQLITE_TRANSIENT);
+    if ((rc = stepDone(ins.get())) != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
+  }
+  if ((rc = stepDone(commit_.get())) != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
+  return ok();
+}
+
+}  // namespace zovrt::table::sqlite
