@@ -20,6 +20,7 @@
 namespace {
 
 int profileFile = -1;
+std::string profileName;  // removed again when the fuzzer exits
 
 // One answer of GetProfileStringA in a buffer of exactly `size` bytes, with its count.
 struct Answer {
@@ -60,10 +61,11 @@ std::vector<std::string> checkedList(const char *section, uint32_t bigSize, uint
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   const char *tmp = std::getenv("TMPDIR");
-  std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/zov-profile-fuzz-XXXXXX";
-  profileFile = ::mkstemp(path.data());
+  profileName = std::string(tmp && *tmp ? tmp : "/tmp") + "/zov-profile-fuzz-XXXXXX";
+  profileFile = ::mkstemp(profileName.data());
   if (profileFile < 0) std::abort();
-  ::setenv("ZOV_PROFILE", path.c_str(), 1);
+  std::atexit([] { ::unlink(profileName.c_str()); });
+  ::setenv("ZOV_PROFILE", profileName.c_str(), 1);
   return 0;
 }
 
