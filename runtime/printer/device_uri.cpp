@@ -6,19 +6,19 @@
 
 namespace zovrt {
 
-// Everything between the scheme's "//" (or its ':' when there is none) and the last '@' of the
-// text is the user information. The last '@' is taken because a password may itself hold '@' or
-// '/' unencoded; a path holding '@' then loses more than its user information, never less.
+// Everything between the scheme's "://" and the last '@' of the text is the user information.
+// The last '@' is taken because a password may itself hold '@' or '/' unencoded; a path holding
+// '@' then loses more than its user information, never less. A text with an '@' but without
+// "://" keeps only what follows its last '@': it has no part that is surely not a user's.
 std::string shownDeviceUri(const std::string &uri) {
   std::string out = uri;
   size_t at = out.rfind('@');
   if (at != std::string::npos) {
-    size_t colon = out.find(':');
-    if (colon != std::string::npos && colon < at) {
-      size_t start = out.compare(colon, 3, "://") == 0 ? colon + 3 : colon + 1;
-      out.erase(start, at + 1 - start);
+    size_t scheme_end = out.find("://");
+    if (scheme_end != std::string::npos && scheme_end < at) {
+      out.erase(scheme_end + 3, at - scheme_end - 2);
     } else {
-      out.erase(0, at + 1);  // no scheme: whatever stands before the '@' goes
+      out.erase(0, at + 1);
     }
   }
   return shownText(out);

@@ -26,7 +26,7 @@ ZOVRT_API PrinterSetting parsePrinterSetting(std::string_view word);
 ZOVRT_API const char *printerSettingName(PrinterSetting setting);
 
 // Whether CUPS answers for the "Devices" section under a setting.
-bool cupsAnswersDevices(PrinterSetting setting, bool profile_has_devices);
+ZOVRT_API bool cupsAnswersDevices(PrinterSetting setting, bool profile_has_devices);
 
 // The driver word of every CUPS entry: its value is "cups,<port text>".
 constexpr const char *kCupsDriver = "cups";
