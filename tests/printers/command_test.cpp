@@ -145,5 +145,20 @@ TEST_F(PrintersCommand, APasswordInADeviceUriIsShownNowhere) {
   EXPECT_EQ(r.json()["printers"][1]["port"], "ipp://printhost:631/printers/q");
 }
 
+// zov demo over the user's CUPS printers: it says so, writes no profile anywhere, and the road's
+// printer is the user's default queue.
+TEST_F(PrintersCommand, TheDemoUsesTheUsersCupsPrinters) {
+  startCups({{"Office", "Room 3"}, {"Accounts", "Floor 2"}}, "Office");
+  zovtest::Result script = runZov({"demo", "--print-script"}, dir_, "", env());
+  ASSERT_EQ(script.status, 0) << script.err;
+  const fs::path folder = dir_ / "demo";
+  zovtest::Result r = runZov({"demo", "--folder", folder.string(), "--script", "-"}, dir_, script.out, env());
+  ASSERT_EQ(r.status, 0) << r.err << r.out;
+  EXPECT_NE(r.out.find("# printers: the user's own, 2 from CUPS, Office the default\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(R"("device":"Office")"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(folder / "profile.ini"));
+  EXPECT_FALSE(fs::exists(cups_->home() / ".config/zov/profile.ini"));
+}
+
 }  // namespace
 }  // namespace cupstest
