@@ -203,7 +203,10 @@ std::optional<std::string> cupsDefaultDeviceValue(PrinterSetting setting, bool p
 void dropCupsCache() {
   {
     CupsCache &c = cupsCache();
-    std::lock_guard<std::mutex> lock(c.mutex);
+    std::unique_lock<std::mutex> lock(c.mutex);
+    // A query under way ends first (within its own timeouts), so that a caller may change the
+    // environment it reads (CUPS_SERVER, HOME) once this returns.
+    c.answered.wait_for(lock, std::chrono::milliseconds(kConnectMs + kAnswerMs + 2000), [&] { return !c.under_way; });
     c.snapshot.reset();
     c.stored = c.started;
     c.under_way = false;

@@ -73,7 +73,8 @@ struct ProfilePrinters {
 ProfilePrinters profilePrinters();
 
 // Forgets the CUPS answer: the next use asks the scheduler again (and waits for it, within the
-// bound). Results of queries still under way are dropped.
+// bound). It first lets a query under way end (a few seconds at most); a result it does not wait
+// for is dropped.
 ZOVRT_API void dropCupsCache();
 
 // Number of CUPS queries started since load (tests and benchmarks check the cache).

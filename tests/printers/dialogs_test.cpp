@@ -40,6 +40,24 @@ TEST_F(CupsTest, NoDefaultDestinationLeavesNoCurrentPrinter) {
   EXPECT_STREQ(p.device, "");
 }
 
+// An lpoptions instance is one more printer, "name/instance", with its own options; the user's
+// lpoptions default is the current printer at load.
+TEST_F(CupsTest, AnInstanceIsAPrinterOfItsOwn) {
+  startCups(kThreeQueues, "Accounts");
+  std::ofstream(cups_->home() / ".cups" / "lpoptions") << "Default Office/draft copies=2\n";
+  load();
+  ListSeen s = dlg1List();
+  EXPECT_EQ(s.row, (std::vector<std::string>{"Accounts,  Floor 2", "Office,  Room 3", "Office/draft,  Room 3",
+                                             "Plotter,  file:///dev/null"}));
+  EXPECT_EQ(s.selected, 3);
+  EXPECT_EQ(zovrt::cupsDefaultCopies("Office/draft"), 2);
+  EXPECT_EQ(zovrt::cupsDefaultCopies("Office"), 1);  // the scheduler's copies-default
+  EXPECT_EQ(zovrt::cupsDefaultCopies("Office Laser"), 0);  // no such queue
+  char value[128];
+  zovrt::GetProfileStringA("Devices", "office/DRAFT", "", value, sizeof value);
+  EXPECT_STREQ(value, "cups,Room 3");
+}
+
 // Which source answers, by the profile's [zov] printers= setting and its [Devices] section.
 TEST_F(CupsTest, TheSettingChoosesTheSource) {
   startCups(kThreeQueues, "Office");
@@ -74,6 +92,7 @@ TEST_F(CupsTest, TheSettingChoosesTheSource) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     if (c.profile.empty()) {
+      zovrt::dropCupsCache();
       ::unsetenv("ZOV_PROFILE");
       load();
     } else {

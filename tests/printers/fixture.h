@@ -78,6 +78,7 @@ class CupsTest : public ::testing::Test {
   // A scheduler of this test's own with these queues; the process points at it, as at load.
   void startCups(const std::vector<Queue> &queues, const std::string &default_queue = "") {
     cups_ = std::make_unique<Scheduler>(queues, default_queue);
+    zovrt::dropCupsCache();  // no query of an earlier scheduler reads the environment past here
     cups_->pointProcessHere();
     load();
   }
@@ -90,6 +91,7 @@ class CupsTest : public ::testing::Test {
   void writeProfile(const std::string &text) {
     const fs::path p = dir_ / ("profile-" + std::to_string(files_++) + ".ini");
     std::ofstream(p, std::ios::binary) << text;
+    zovrt::dropCupsCache();
     ::setenv("ZOV_PROFILE", p.c_str(), 1);
     load();
   }
