@@ -1,6 +1,8 @@
 // The profile reader: GetProfileStringA with the semantics the system was written against, over
 // the user's INI file. The file is parsed once and kept; it is parsed again only when its path,
 // identity, modification time or size changes, so a caller may read one key per printer cheaply.
+// The "Devices" section and [windows] device= are answered from CUPS where the profile's
+// [zov] printers= setting lets CUPS answer (runtime/printer/devices.h).
 #include "runtime/printer/profile.h"
 
 #include <sys/stat.h>
