@@ -183,13 +183,13 @@ int copy(const Args &args) {
       if (std::string e = setPath(c.table, job.source); !e.empty()) return fail(e);
       OpenTable probe(c.table, nullptr, kReadOnly);
       if (probe.code() == ZOV_ENOTABLE) continue;
-      if (probe.code() == ZOV_ENOFILE) return fail(shown(job.source.file) + " does not exist; nothing was copied");
+      if (probe.code() == ZOV_ENOFILE) return fail(shownName(job.source.file) + " does not exist; nothing was copied");
       if (!probe.open())
-        return fail("cannot open " + name + " in " + shown(job.source.file) + ": " + probe.error() + " Nothing was copied.");
+        return fail("cannot open " + name + " in " + shownName(job.source.file) + ": " + probe.error() + " Nothing was copied.");
       jobs.push_back(job);
     }
   }
-  if (jobs.empty()) return fail(shown(source) + " holds none of the six tables; nothing was copied");
+  if (jobs.empty()) return fail(shownName(source) + " holds none of the six tables; nothing was copied");
   if (jobs.front().source.file == jobs.front().destination.file)
     return fail("the source and the destination are the same data file; nothing was copied");
 
@@ -200,11 +200,11 @@ int copy(const Args &args) {
     OpenTable probe(twin.t(), nullptr, kReadOnly);
     const int code = probe.code();
     if (probe.open() || code == ZOV_ELAYOUT)
-      return fail(shown(job.destination.file) + " already holds a table " + job.destination.table_name +
+      return fail(shownName(job.destination.file) + " already holds a table " + job.destination.table_name +
                   "; nothing was copied");
     if (code == ZOV_ENOFILE || code == ZOV_ENOTABLE || (code == ZOV_ENOTDATA && emptyLocalFile(job.destination)))
       continue;
-    return fail("cannot open " + job.destination.table_name + " in " + shown(job.destination.file) + ": " +
+    return fail("cannot open " + job.destination.table_name + " in " + shownName(job.destination.file) + ": " +
                 probe.error() + " Nothing was copied.");
   }
 
@@ -213,11 +213,11 @@ int copy(const Args &args) {
     int64_t copied = 0;
     if (std::string e = copyTable(job, copied); !e.empty()) {
       const std::string before = done.empty() ? "" : "; copied before it: " + done;
-      return fail("cannot copy " + job.source.table_name + " to " + shown(job.destination.file) + ": " + e +
+      return fail("cannot copy " + job.source.table_name + " to " + shownName(job.destination.file) + ": " + e +
                   " The table in the destination holds none of its records" + before);
     }
     lines += "copied " + std::to_string(copied) + (copied == 1 ? " record of " : " records of ") +
-             job.source.table_name + " from " + shown(job.source.file) + " to " + shown(job.destination.file) + "\n";
+             job.source.table_name + " from " + shownName(job.source.file) + " to " + shownName(job.destination.file) + "\n";
     done += (done.empty() ? "" : ", ") + job.source.table_name;
   }
   return answer(lines);

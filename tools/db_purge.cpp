@@ -52,7 +52,7 @@ int purgeMark(const Args &args) {
   Place p;
   if (std::string e = placeIn(args.positional[0], args.file, sys, p); !e.empty()) return fail(e);
   if (std::string e = setPath(sys.table, p); !e.empty()) return fail(e);
-  const std::string where = shown(p.file);
+  const std::string where = shownName(p.file);
   OpenTable open(sys.table, sys.counter, action == "show" ? kReadOnly : kReadWrite);
   if (!open.open()) return fail(openProblem(p, sys, open));
 

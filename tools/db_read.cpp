@@ -93,7 +93,7 @@ int list(const Args &args) {
     const int code = ERRCODE();
     if (code == ZOV_ENOREC || code == ZOV_ENOTFOUND) break;
     if (code != ZOV_OK)
-      return fail("cannot read " + shown(p.table_name) + " in " + shown(p.file) + " after " + std::to_string(count) +
+      return fail("cannot read " + shown(p.table_name) + " in " + shownName(p.file) + " after " + std::to_string(count) +
                   (count == 1 ? " record: " : " records: ") + ERROR_TEXT() + " Nothing was listed.");
     appendRecord(out, t, count++ == 0);
   }
@@ -118,7 +118,7 @@ int fields(const Args &args) {
     if (file.empty() || name.empty()) return fail("--file " + shown(*args.file) + " names no data file or no table");
   }
   const zov_table *t = c->table;
-  std::string out = std::string(t->label) + ": table " + shown(name) + " in " + shown(file) + ", records of " +
+  std::string out = std::string(t->label) + ": table " + shown(name) + " in " + shownName(file) + ", records of " +
                     std::to_string(t->record_size) + " bytes\n\nfields:\n";
   char line[256];
   std::string buf;

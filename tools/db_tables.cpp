@@ -38,8 +38,8 @@ std::string slashed(std::string name) {
 
 std::string folderProblem(const std::string &folder) {
   struct stat st {};
-  if (stat(folder.c_str(), &st) != 0) return "no such folder: " + shown(folder);
-  if (!S_ISDIR(st.st_mode)) return "not a folder: " + shown(folder);
+  if (stat(folder.c_str(), &st) != 0) return "no such folder: " + shownName(folder);
+  if (!S_ISDIR(st.st_mode)) return "not a folder: " + shownName(folder);
   return "";
 }
 
@@ -67,11 +67,10 @@ std::string shortName(const char *name) {
   return colon ? colon + 1 : name;
 }
 
-std::string shown(const std::string &value) {
-  constexpr size_t kMax = 80;
+std::string shown(const std::string &value, size_t max) {
   std::string out;
   size_t i = 0;
-  for (; i < value.size() && out.size() < kMax; ++i) {
+  for (; i < value.size() && out.size() < max; ++i) {
     const unsigned char c = static_cast<unsigned char>(value[i]);
     // A whole UTF-8 sequence passes as it is; anything else that is not printable is escaped.
     size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
@@ -139,7 +138,7 @@ std::string placeOfDataFile(const std::string &data_file, const TableChoice &c, 
   out = Place{};
   if (data_file.empty()) return "the data file name is empty";
   if (data_file.find("\\!") != std::string::npos)
-    return shown(data_file) + " names a table: name the data file only (its tables are copied by their own names)";
+    return shownName(data_file) + " names a table: name the data file only (its tables are copied by their own names)";
   out.table_name = c.name_in_file;
   out.server = onServer(data_file);
   if (out.server) {
@@ -163,9 +162,9 @@ Place withTableName(const Place &p, const std::string &name) {
 }
 
 std::string createCommand(const Place &p, const TableChoice &c) {
-  std::string command = "'zov db create " + shown(p.folder.empty() ? p.file : p.folder);
+  std::string command = "'zov db create " + shownName(p.folder.empty() ? p.file : p.folder);
   if (&c != &coverSheets()) command += std::string(" ") + c.prefix;
-  if (!p.file_option.empty()) command += " --file " + shown(p.file_option);
+  if (!p.file_option.empty()) command += " --file " + shownName(p.file_option);
   return command + "'";
 }
 
@@ -204,7 +203,7 @@ bool emptyLocalFile(const Place &p) {
 }
 
 std::string openProblem(const Place &p, const TableChoice &c, const OpenTable &open) {
-  const std::string file = shown(p.file);
+  const std::string file = shownName(p.file);
   const std::string create = createCommand(p, c);
   switch (open.code()) {
     case ZOV_ENOFILE: return file + " does not exist: create it with " + create;

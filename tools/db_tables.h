@@ -35,8 +35,10 @@ std::string unknownTable(const std::string &name);
 std::string upper(std::string s);
 // A declared name without its table prefix: "CSH:DESCRIPTION" -> "DESCRIPTION".
 std::string shortName(const char *name);
-// At most about 80 characters of a value for an error line, control and non-UTF-8 bytes escaped.
-std::string shown(const std::string &value);
+// At most about 80 characters of a value for an error line (or `max` bytes: file names are shown
+// up to 256), control and non-UTF-8 bytes escaped.
+std::string shown(const std::string &value, size_t max = 80);
+inline std::string shownName(const std::string &name) { return shown(name, 256); }
 
 // Where one table lives: the data file as the driver gets it and the table's name inside it.
 struct Place {

@@ -49,7 +49,7 @@ int addRecords(const Args &args, const TableChoice &c, const std::function<ReadR
     return fail("cannot store the records: " + withNothingAdded(e));
   }
   return answer("added " + std::to_string(r.records) + (r.records == 1 ? " record" : " records") + " to " +
-                shown(p.table_name) + " in " + shown(p.file) + "\n");
+                shown(p.table_name) + " in " + shownName(p.file) + "\n");
 }
 
 struct FileCloser {
@@ -94,13 +94,13 @@ int create(const Args &args) {
     FILE_CREATE(c.table);
     const int code = ERRCODE();
     if (code == ZOV_EEXIST) {
-      note(shown(p.table_name) + " already exists in " + shown(p.file) + "; it was left as it is");
+      note(shown(p.table_name) + " already exists in " + shownName(p.file) + "; it was left as it is");
     } else if (code != ZOV_OK) {
       const std::string so_far = created.empty() ? "" : " (created before it: " + created + ")";
-      return fail("cannot create " + shown(p.table_name) + " in " + shown(p.file) + ": " + ERROR_TEXT() + so_far);
+      return fail("cannot create " + shown(p.table_name) + " in " + shownName(p.file) + ": " + ERROR_TEXT() + so_far);
     } else {
       created += (created.empty() ? "" : ", ") + p.table_name;
-      lines += "created " + shown(p.table_name) + " in " + shown(p.file) + "\n";
+      lines += "created " + shown(p.table_name) + " in " + shownName(p.file) + "\n";
     }
   }
   return answer(lines);
@@ -123,14 +123,14 @@ int import(const Args &args) {
   std::unique_ptr<std::FILE, FileCloser> owned;
   if (name != "-") {
     struct stat st {};
-    if (stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fail(shown(name) + " is a folder, not a JSON file");
+    if (stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fail(shownName(name) + " is a folder, not a JSON file");
     owned.reset(std::fopen(name.c_str(), "rb"));
-    if (!owned) return fail("cannot read " + shown(name) + ": " + std::strerror(errno));
+    if (!owned) return fail("cannot read " + shownName(name) + ": " + std::strerror(errno));
     in = owned.get();
   }
   static char buffer[1 << 16];
   std::setvbuf(in, buffer, _IOFBF, sizeof buffer);
-  const std::string source = name == "-" ? std::string("standard input") : shown(name);
+  const std::string source = name == "-" ? std::string("standard input") : shownName(name);
   return addRecords(args, *c, [&](const RecordSink &sink) { return readRecords(c->table, source, in, sink); });
 }
 
