@@ -103,7 +103,10 @@ class RecordEvents : public nlohmann::json_sax<json> {
       return stop(slotName() + " must be text (a JSON string), not " + shown(token));
     }
     if (ex.id == 406) return stop("the number " + shown(token) + " is out of range");
-    error_ = source_ + " is not valid JSON: " + ex.what();
+    // The library's sentence without its exception tag; its last token is cut short and escaped.
+    std::string what = ex.what();
+    if (what.rfind("[json.exception.", 0) == 0 && what.find("] ") != std::string::npos) what.erase(0, what.find("] ") + 2);
+    error_ = source_ + " is not valid JSON: " + shown(what, 200);
     return false;
   }
 

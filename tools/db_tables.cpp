@@ -205,14 +205,11 @@ bool emptyLocalFile(const Place &p) {
 std::string openProblem(const Place &p, const TableChoice &c, const OpenTable &open) {
   const std::string file = shownName(p.file);
   const std::string create = createCommand(p, c);
-  switch (open.code()) {
-    case ZOV_ENOFILE: return file + " does not exist: create it with " + create;
-    case ZOV_ENOTABLE: return file + " holds no table " + shown(p.table_name) + ": create it with " + create;
-    case ZOV_ENOTDATA:
-      if (emptyLocalFile(p)) return file + " is an empty file, not yet a data file: create its tables with " + create;
-      break;
-    default: break;
-  }
+  // An empty file is what it is, whichever code the driver gives for it.
+  if ((open.code() == ZOV_ENOTDATA || open.code() == ZOV_ENOTABLE) && emptyLocalFile(p))
+    return file + " is an empty file, not yet a data file: create its tables with " + create;
+  if (open.code() == ZOV_ENOFILE) return file + " does not exist: create it with " + create;
+  if (open.code() == ZOV_ENOTABLE) return file + " holds no table " + shown(p.table_name) + ": create it with " + create;
   return "cannot open " + shown(p.table_name) + " in " + file + ": " + open.error();
 }
 

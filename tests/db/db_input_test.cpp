@@ -26,13 +26,17 @@ TEST_F(Db, HostileDocumentsAreOneErrorLine) {
       {"[" + std::string(100000, '{'), "not valid JSON"},
       {"{\"SYSID\": " + std::string(100000, '[') , "SYSID must be a whole number"},
       {"{\"EXTENDEDHDR\": " + std::string(100000, '{'), "EXTENDEDHDR must be text"},
+      // A long bad token with control bytes: the line shows a short, escaped piece of it.
+      {"//*" + std::string(5000, '\x1e') + "\r/\x01", "not valid JSON"},
+      {"{\"" + std::string(5000, 'a') + "\x01\"}", "not valid JSON"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.fragment);
     const Outcome r = zov({"db", "import", folder_, "-"}, c.document);
     expectError(r, c.fragment);
-    // The value in the message is cut short, not the 400 digits.
+    // The value in the message is cut short, and no control byte reaches the terminal.
     EXPECT_LT(r.err.size(), 400u) << r.err;
+    for (size_t i = 0; i + 1 < r.err.size(); ++i) EXPECT_GE(static_cast<unsigned char>(r.err[i]), 0x20u) << r.err;
   }
   const Outcome r = zov({"db", "add", folder_, cases[0].document});
   expectError(r, "SYSID must be a whole number");
