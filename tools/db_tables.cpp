@@ -36,12 +36,6 @@ std::string slashed(std::string name) {
   return name;
 }
 
-std::string folderProblem(const std::string &folder) {
-  struct stat st {};
-  if (stat(folder.c_str(), &st) != 0) return "no such folder: " + shownName(folder);
-  if (!S_ISDIR(st.st_mode)) return "not a folder: " + shownName(folder);
-  return "";
-}
 
 bool isFolder(const std::string &name) {
   struct stat st {};
@@ -127,7 +121,13 @@ std::string placeIn(const std::string &folder_given, const std::optional<std::st
     return "";
   }
   std::string folder = slashed(folder_given);
-  if (std::string e = folderProblem(folder); !e.empty()) return e;
+  // A folder that is not here may still be one the driver maps to a server: the driver decides,
+  // and a missing data file is then reported as the missing folder it is.
+  struct stat st {};
+  if (stat(folder.c_str(), &st) != 0)
+    out.folder_missing = true;
+  else if (!S_ISDIR(st.st_mode))
+    return "not a folder: " + shownName(folder);
   out.folder = folder;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   out.file = (folder == "/" ? folder : folder + "/") + name;
@@ -208,6 +208,7 @@ std::string openProblem(const Place &p, const TableChoice &c, const OpenTable &o
   // An empty file is what it is, whichever code the driver gives for it.
   if ((open.code() == ZOV_ENOTDATA || open.code() == ZOV_ENOTABLE) && emptyLocalFile(p))
     return file + " is an empty file, not yet a data file: create its tables with " + create;
+  if (open.code() == ZOV_ENOFILE && p.folder_missing) return "no such folder: " + shownName(p.folder);
   if (open.code() == ZOV_ENOFILE) return file + " does not exist: create it with " + create;
   if (open.code() == ZOV_ENOTABLE) return file + " holds no table " + shown(p.table_name) + ": create it with " + create;
   return "cannot open " + shown(p.table_name) + " in " + file + ": " + open.error();

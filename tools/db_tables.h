@@ -47,6 +47,7 @@ struct Place {
   std::string file_option;  // the --file text as given ("" for the default), for suggested commands
   std::string table_name;  // "ZOV__SYS"
   bool server = false;     // the data file is on a database server, not in a local folder
+  bool folder_missing = false;  // the local folder is not there
 };
 
 // The place of table c in FOLDER: FOLDER/ZOV.TPS, or FOLDER/FILE with --file FILE, where FILE

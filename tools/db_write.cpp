@@ -95,6 +95,8 @@ int create(const Args &args) {
     const int code = ERRCODE();
     if (code == ZOV_EEXIST) {
       note(shown(p.table_name) + " already exists in " + shownName(p.file) + "; it was left as it is");
+    } else if (code == ZOV_ENOFILE && p.folder_missing) {
+      return fail("no such folder: " + shownName(p.folder) + "; nothing was created");
     } else if (code != ZOV_OK) {
       const std::string so_far = created.empty() ? "" : " (created before it: " + created + ")";
       return fail("cannot create " + shown(p.table_name) + " in " + shownName(p.file) + ": " + ERROR_TEXT() + so_far);
