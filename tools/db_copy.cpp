@@ -103,14 +103,16 @@ struct Job {
 };
 
 // Copies the records of one table in one transaction on the destination; "" or a sentence.
-std::string copyTable(const Job &job, int64_t &copied) {
+std::string copyTable(const Job &job, int64_t &copied, bool &created) {
   zov_table *src = job.choice->table;
   TwinTable twin(*src);
   zov_table *dst = twin.t();
   copied = 0;
   if (std::string e = setPath(dst, job.destination); !e.empty()) return e;
+  created = false;
   FILE_CREATE(dst);
   if (ERRCODE() != ZOV_OK) return std::string("cannot create it: ") + ERROR_TEXT();
+  created = true;
   // Texts of memos without fixed length, kept until the destination is closed.
   std::vector<std::string> texts(src->memo_count);
   OpenTable to(dst, nullptr, kReadWrite);
@@ -211,10 +213,12 @@ int copy(const Args &args) {
   std::string lines, done;
   for (const Job &job : jobs) {
     int64_t copied = 0;
-    if (std::string e = copyTable(job, copied); !e.empty()) {
-      const std::string before = done.empty() ? "" : "; copied before it: " + done;
+    bool created = false;
+    if (std::string e = copyTable(job, copied, created); !e.empty()) {
+      std::string state = created ? " It was created in the destination and holds none of its records" : "";
+      if (!done.empty()) state += (state.empty() ? " Copied before it: " : "; copied before it: ") + done;
       return fail("cannot copy " + job.source.table_name + " to " + shownName(job.destination.file) + ": " + e +
-                  " The table in the destination holds none of its records" + before);
+                  (state.empty() ? "" : state + "."));
     }
     lines += "copied " + std::to_string(copied) + (copied == 1 ? " record of " : " records of ") +
              job.source.table_name + " from " + shownName(job.source.file) + " to " + shownName(job.destination.file) + "\n";
