@@ -137,4 +137,33 @@ int answer(const std::string &text) {
   return kExitOk;
 }
 
+LongAnswer::~LongAnswer() {
+  if (spill_) std::fclose(spill_);
+}
+
+void LongAnswer::add(const std::string &text) {
+  constexpr size_t kInMemory = 8 << 20;
+  memory_ += text;
+  if (memory_.size() < kInMemory || failed_) return;
+  if (!spill_) spill_ = std::tmpfile();
+  if (!spill_ || std::fwrite(memory_.data(), 1, memory_.size(), spill_) != memory_.size()) {
+    failed_ = true;
+    return;
+  }
+  memory_.clear();
+}
+
+int LongAnswer::write() {
+  if (failed_) return fail("cannot keep the answer in a temporary file until it is whole (is the temporary folder full?)");
+  if (spill_) {
+    if (std::fflush(spill_) != 0 || std::fseek(spill_, 0, SEEK_SET) != 0)
+      return fail("cannot read back the answer from its temporary file");
+    char buf[1 << 16];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, spill_)) > 0;)
+      if (std::fwrite(buf, 1, n, stdout) != n) return fail("cannot write the answer to standard output");
+    if (std::ferror(spill_)) return fail("cannot read back the answer from its temporary file");
+  }
+  return answer(memory_);
+}
+
 }  // namespace zovtool::db

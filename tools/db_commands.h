@@ -3,6 +3,7 @@
 #ifndef ZOV_TOOLS_DB_COMMANDS_H
 #define ZOV_TOOLS_DB_COMMANDS_H
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,25 @@ int usageError(const std::string &message);
 const TableChoice *chosenTable(const Args &args);
 // Writes a whole answer to standard output; the exit status (an error when it cannot be written).
 int answer(const std::string &text);
+
+// An answer too large to hold in memory, built whole before any of it is written: kept in memory
+// up to a few megabytes, beyond that in an unnamed temporary file.
+class LongAnswer {
+ public:
+  LongAnswer() = default;
+  ~LongAnswer();
+  LongAnswer(const LongAnswer &) = delete;
+  LongAnswer &operator=(const LongAnswer &) = delete;
+
+  void add(const std::string &text);
+  // Copies the answer to standard output; the exit status.
+  int write();
+
+ private:
+  std::string memory_;
+  std::FILE *spill_ = nullptr;
+  bool failed_ = false;
+};
 
 int create(const Args &args);
 int add(const Args &args);

@@ -47,13 +47,14 @@ const char *typeName(const zov_field &f, std::string &buf) {
 }
 
 // One record laid out as a member of a JSON array indented by 2.
-void appendRecord(std::string &out, const zov_table *t, bool first) {
+void appendRecord(LongAnswer &out, const zov_table *t, bool first) {
   const std::string text = recordObject(t).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-  out += first ? "[\n  " : ",\n  ";
+  std::string member = first ? "[\n  " : ",\n  ";
   for (char ch : text) {
-    out += ch;
-    if (ch == '\n') out += "  ";
+    member += ch;
+    if (ch == '\n') member += "  ";
   }
+  out.add(member);
 }
 
 }  // namespace
@@ -86,7 +87,7 @@ int list(const Args &args) {
     FILE_SETf(t);
   }
   if (ERRCODE() != ZOV_OK) return fail(std::string("cannot position the table: ") + ERROR_TEXT());
-  std::string out;
+  LongAnswer out;
   size_t count = 0;
   for (;;) {
     FILE_NEXT(t);
@@ -97,8 +98,8 @@ int list(const Args &args) {
                   (count == 1 ? " record: " : " records: ") + ERROR_TEXT() + " Nothing was listed.");
     appendRecord(out, t, count++ == 0);
   }
-  out += count ? "\n]\n" : "[]\n";
-  return answer(out);
+  out.add(count ? "\n]\n" : "[]\n");
+  return out.write();
 }
 
 int fields(const Args &args) {

@@ -52,14 +52,17 @@ TEST_F(Db, ImportFileThatCannotBeRead) {
   EXPECT_EQ(list(), json::array());
 }
 
-// A data file damaged past its first records: the records read before the damage are not printed.
+// A data file damaged past its first records: the records read before the damage are not printed,
+// also when they are more than the answer keeps in memory (about 15 MB of JSON here).
 TEST_F(Db, ListOfADamagedFilePrintsNothing) {
   create();
   json sheets = json::array();
-  for (int i = 1; i <= 3000; ++i)
+  for (int i = 1; i <= 30000; ++i)
     sheets.push_back({{"SYSID", i}, {"FILETYPE", "C"}, {"DESCRIPTION", "Sheet " + std::to_string(i)}, {"FLAGS1", std::string(40, 'x')}});
   ASSERT_EQ(zov({"db", "import", folder_, "-"}, sheets.dump()).status, 0);
-  ASSERT_EQ(list().size(), 3000u);
+  const json whole = list();
+  ASSERT_EQ(whole.size(), 30000u);
+  EXPECT_EQ(whole[29999]["DESCRIPTION"], "Sheet 30000");
   const fs::path file = fs::path(folder_) / "ZOV.TPS";
   const auto pages = static_cast<long>(fs::file_size(file) / 4096);
   {
