@@ -145,22 +145,32 @@ Failure File::setUp(bool read_only, bool create) {
 }
 
 Failure File::begin(const std::string &what) {
+  // The writers' turn first, so that writers of this data file come in turn; where the lock file
+  // cannot be used, SQLite's own busy wait is all there is.
+  int err = writer_.acquire(std::chrono::milliseconds(kBusyTimeoutMs));
+  if (err == EBUSY) return fail(ZOV_EBUSY, what + ": the data file stayed locked by another process; try again.");
   int rc = stepDone(begin_.get());
-  return rc == SQLITE_OK ? ok() : fromSqlite(db_.get(), rc, what);
+  if (rc == SQLITE_OK) return ok();
+  writer_.release();
+  return fromSqlite(db_.get(), rc, what);
 }
 
 Failure File::commit(const std::string &what) {
   int rc = stepDone(commit_.get());
-  if (rc == SQLITE_OK) return ok();
-  Failure f = fromSqlite(db_.get(), rc, what);
+  Failure f = rc == SQLITE_OK ? ok() : fromSqlite(db_.get(), rc, what);
   if (transactionOpen()) stepDone(rollback_.get());
+  writer_.release();
   return f;
 }
 
 Failure File::rollback(const std::string &what) {
-  if (!transactionOpen()) return ok();
-  int rc = stepDone(rollback_.get());
-  return rc == SQLITE_OK ? ok() : fromSqlite(db_.get(), rc, what);
+  Failure f;
+  if (transactionOpen()) {
+    int rc = stepDone(rollback_.get());
+    if (rc != SQLITE_OK) f = fromSqlite(db_.get(), rc, what);
+  }
+  writer_.release();
+  return f;
 }
 
 Failure File::storedLayout(const std::string &table, bool &found, std::string &layout) {
@@ -200,15 +210,16 @@ Failure File::createTable(const zov_table *t, const std::string &table, const st
   TableSql sql = buildSql(t, table, keys);
   const std::string what = "Cannot create table " + table + " in data file " + file_;
 
-  int rc = stepDone(begin_.get());
-  if (rc != SQLITE_OK) return fromSqlite(db, rc, what);
+  Failure f = begin(what);
+  if (f.failed()) return f;
+  int rc;
   auto abandon = [&](Failure failure) {
-    if (transactionOpen()) stepDone(rollback_.get());
+    rollback(what);
     return failure;
   };
   // Checked again under the write lock: another process may have made the file meanwhile.
   bool empty;
-  Failure f = checkOurs(true, empty);
+  f = checkOurs(true, empty);
   if (f.failed()) return abandon(f);
   if (empty && (rc = run(db, "PRAGMA application_id = " + std::to_string(kApplicationId))) != SQLITE_OK)
     return abandon(fromSqlite(db, rc, what));
@@ -240,8 +251,7 @@ Failure File::createTable(const zov_table *t, const std::string &table, const st
     sqlite3_bind_text(ins.get(), 2, sig.data(), static_cast<int>(sig.size()), SQLITE_TRANSIENT);
     if ((rc = stepDone(ins.get())) != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
   }
-  if ((rc = stepDone(commit_.get())) != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
-  return ok();
+  return commit(what);
 }
 
 }  // namespace zovrt::table::sqlite
