@@ -95,11 +95,16 @@ Failure File::checkOurs(bool allow_empty, bool &empty) {
   int rc;
   if (!queryInt(db, "PRAGMA application_id", id, rc)) return fromSqlite(db, rc, "Cannot read data file " + file_);
   if (id == kApplicationId) return ok();
-  if (allow_empty && id == 0) {
+  if (id == 0) {
     int64_t objects = 0;
     if (!queryInt(db, "SELECT count(*) FROM sqlite_schema", objects, rc))
       return fromSqlite(db, rc, "Cannot read data file " + file_);
     if (objects == 0) {
+      if (!allow_empty) {
+        struct stat st;
+        const char *what = ::stat(file_.c_str(), &st) == 0 && st.st_size == 0 ? " is an empty file" : " is an empty database";
+        return fail(ZOV_ENOTDATA, "The file " + file_ + what + ", not yet a data file; FILE_CREATE makes it one. It was left untouched.");
+      }
       empty = true;
       return ok();
     }

@@ -1,8 +1,12 @@
 // The SQLite engine's data files as the sqlite3 shell sees them: our application id, WAL, the
 // columns and indexes of a table, every read an index search, no snapshot pinned by a scan,
-// folder separators in names, and foreign files refused and left byte for byte as they were.
+// folder separators in names, foreign files refused and left byte for byte as they were, and
+// empty files told apart from foreign ones.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -157,6 +161,36 @@ TEST_F(SqliteStorage, AScanPinsNoSnapshotBetweenReads) {
   EXPECT_EQ(cp[0][0], "0") << "a reader held the file";  // not busy
   EXPECT_EQ(cp[0][1], "0");                               // the WAL is empty now
   EXPECT_EQ(readIds(tt).size(), 199u);
+}
+
+// An empty file is not yet a data file: FILE_SHARE says so (and leaves it empty), FILE_CREATE
+// makes it one. An SQLite database without any object is treated alike.
+TEST_F(SqliteStorage, AnEmptyFileIsNotYetADataFileUntilCreated) {
+  const std::string empty = file("EMPTY.TPS");
+  std::ofstream(empty).close();
+  const std::string blank = file("BLANK.TPS");
+  {
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(blank.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 0; VACUUM;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  for (const std::string &name : {empty, blank}) {
+    SCOPED_TRACE(name);
+    const std::string before = fileBytes(name);
+    TestTable tt;
+    tt.setPath(name);
+    FILE_SHARE(tt.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
+    EXPECT_EQ(ERRCODE(), ZOV_ENOTDATA) << ERROR_TEXT();
+    const std::string text = ERROR_TEXT();
+    EXPECT_NE(text.find("empty"), std::string::npos) << text;
+    EXPECT_NE(text.find("not yet a data file"), std::string::npos) << text;
+    EXPECT_EQ(text.find("another program"), std::string::npos) << text;
+    EXPECT_EQ(fileBytes(name), before);
+    createAndOpen(tt, name);
+    add(tt, 1);
+    EXPECT_EQ(FILE_RECORDS(tt.t()), 1);
+  }
 }
 
 }  // namespace
