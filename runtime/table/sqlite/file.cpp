@@ -7,12 +7,11 @@
 #include <cstdlib>
 
 #include "runtime/table/sqlite/engine.h"
+#include "runtime/table/sqlite/header.h"
 
 namespace zovrt::table::sqlite {
 namespace {
 
-// Marks a data file as ours (PRAGMA application_id): "ZOV1".
-constexpr int32_t kApplicationId = 0x5A4F5631;
 // How long a write waits for another process's write to finish before EBUSY.
 constexpr int kBusyTimeoutMs = 10000;
 
@@ -58,6 +57,13 @@ class SqliteEngine final : public Engine {
   }
 
   Failure open(const std::string &file, bool read_only, bool create, std::unique_ptr<DataFile> &out) const override {
+    // Nothing of a file that is not ours reaches SQLite, which would recover it.
+    struct stat st;
+    if (exists(file, st)) {
+      FileKind kind;
+      Failure f = inspectFile(file, create, kind);
+      if (f.failed()) return f;
+    }
     int flags = (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (create ? SQLITE_OPEN_CREATE : 0) |
                 SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     sqlite3 *raw = nullptr;
