@@ -99,7 +99,16 @@ Failure File::checkOurs(bool allow_empty, bool &empty) {
   empty = false;
   int64_t id = 0;
   int rc;
-  if (!queryInt(db, "PRAGMA application_id", id, rc)) return fromSqlite(db, rc, "Cannot read data file " + file_);
+  if (!queryInt(db, "PRAGMA application_id", id, rc)) {
+    // A WAL reader needs the -wal and -shm files beside the data file; only a writer keeps them
+    // there, and this user may not make them.
+    if (rc == SQLITE_READONLY_DIRECTORY)
+      return fail(ZOV_EACCESS, "Cannot read data file " + file_ + ": its folder " + folderOf(file_) +
+                                   " may not be written by this user, and a reader needs to make the files " + file_ +
+                                   "-wal and -shm there while no writer has the data file open; it can be read here when "
+                                   "the folder's permission allows writing, or while a writer has it open.");
+    return fromSqlite(db, rc, "Cannot read data file " + file_);
+  }
   if (id == kApplicationId) return ok();
   if (id == 0) {
     int64_t objects = 0;
