@@ -8,6 +8,7 @@
 
 #include "runtime/table/sqlite/engine.h"
 #include "runtime/table/sqlite/header.h"
+#include "runtime/table/sqlite/view.h"
 
 namespace zovrt::table::sqlite {
 namespace {
@@ -250,7 +251,24 @@ Failure File::createTable(const zov_table *t, const std::string &table, const st
   std::string layout;
   f = storedLayout(table, found, layout);
   if (f.failed()) return abandon(f);
-  if (found) return abandon(fail(ZOV_EEXIST, "Table " + table + " already exists in data file " + file_ + "; it was left as it is."));
+  if (found) {
+    // A table of an older data file gets its readable view; nothing else of it changes.
+    Failure exists = fail(ZOV_EEXIST, "Table " + table + " already exists in data file " + file_ + "; it was left as it is.");
+    int64_t views = 0;
+    Stmt q = prepare(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'view' AND name = ?1", rc);
+    if (rc != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
+    {
+      Use u(q.get());
+      const std::string view = viewName(table);
+      sqlite3_bind_text(q.get(), 1, view.data(), static_cast<int>(view.size()), SQLITE_TRANSIENT);
+      if ((rc = sqlite3_step(q.get())) != SQLITE_ROW) return abandon(fromSqlite(db, rc, what));
+      views = sqlite3_column_int64(q.get(), 0);
+    }
+    if (views != 0 || layout != layoutSignature(t)) return abandon(exists);
+    if ((rc = run(db, viewSql(t, table))) != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
+    f = commit(what);
+    return f.failed() ? f : exists;
+  }
   {
     Stmt q = prepare(db, "SELECT count(*) FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE", rc);
     if (rc != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
@@ -263,6 +281,7 @@ Failure File::createTable(const zov_table *t, const std::string &table, const st
   if ((rc = run(db, sql.create)) != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
   for (const std::string &ix : sql.indexes)
     if ((rc = run(db, ix)) != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
+  if ((rc = run(db, viewSql(t, table))) != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
   {
     Stmt ins = prepare(db, std::string("INSERT INTO ") + quoteIdent(kLayoutTable) + " (name, layout) VALUES (?1, ?2)", rc);
     if (rc != SQLITE_OK) return abandon(fromSqlite(db, rc, what));

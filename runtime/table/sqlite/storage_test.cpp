@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -292,6 +293,68 @@ TEST_F(SqliteStorage, AFreshDataFileHeldByAnotherProcessIsOurs) {
   EXPECT_EQ(FILE_RECORDS(tt.t()), 1);
   FILE_CLOSE(tt.t());
   for (int fd : {ready[0], done[1]}) close(fd);
+}
+
+// Every table has a readable view for the sqlite3 shell: text trimmed, numbers as they are, memos
+// as text, no key images. A query by text finds the record, and a changed record shows there.
+TEST_F(SqliteStorage, AReadableViewShowsEachTableAsText) {
+  const std::string f = file("T.TPS");
+  TestTable tt;
+  createAndOpen(tt, f);
+  add(tt, 1, "Standard", -2, 7, 8);
+  std::memcpy(tt.note_text, "a note", 6);
+  add(tt, 2, "Other");
+  Raw raw(f);
+  std::vector<std::string> names;
+  for (auto &c : raw.rows("SELECT name FROM pragma_table_info('ZOV__TST$view')")) names.push_back(c[0]);
+  EXPECT_EQ(names, (std::vector<std::string>{"_recno", "ID", "NAME", "PRI", "DAY", "TIME", "COUNT", "Note", "Extra"}));
+  EXPECT_EQ(raw.rows("SELECT ID, NAME, typeof(NAME), PRI, DAY FROM ZOV__TST$view WHERE NAME = 'Standard'"),
+            (std::vector<std::vector<std::string>>{{"1", "Standard", "text", "-2", "7"}}));
+  EXPECT_EQ(raw.one("SELECT Note FROM ZOV__TST$view WHERE ID = 2"), "a note");
+
+  tt.set(1);
+  FILE_GETfk(tt.t(), &tt.id_key);
+  ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+  tt.setText(F_NAME, "Changed");
+  FILE_PUTf(tt.t());
+  ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+  EXPECT_EQ(raw.one("SELECT ID FROM ZOV__TST$view WHERE NAME = 'Changed'"), "1");
+  EXPECT_EQ(raw.one("SELECT count(*) FROM ZOV__TST$view WHERE NAME = 'Standard'"), "0");
+}
+
+// A data file made before tables had views: FILE_CREATE adds the view of an existing table and
+// still says that the table exists; its records stay as they were.
+TEST_F(SqliteStorage, FileCreateAddsTheViewToAnOlderDataFile) {
+  const std::string f = file("OLD.TPS");
+  {
+    TestTable tt;
+    createAndOpen(tt, f + "\\!FAXES");
+    add(tt, 5, "Standard");
+  }
+  {
+    Raw raw(f);
+    ASSERT_EQ(sqlite3_exec(raw.db, "DROP VIEW \"FAXES$view\"", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  TestTable tt;
+  tt.setPath(f + "\\!FAXES");
+  FILE_CREATE(tt.t());
+  EXPECT_EQ(ERRCODE(), ZOV_EEXIST) << ERROR_TEXT();
+  Raw raw(f);
+  EXPECT_EQ(raw.one("SELECT ID FROM FAXES$view WHERE NAME = 'Standard'"), "5");
+  EXPECT_EQ(raw.one("SELECT count(*) FROM FAXES"), "1");
+  FILE_CREATE(tt.t());  // and once it is there, nothing more
+  EXPECT_EQ(ERRCODE(), ZOV_EEXIST) << ERROR_TEXT();
+  EXPECT_EQ(raw.one("SELECT count(*) FROM sqlite_schema WHERE type = 'view'"), "1");
+}
+
+// A key named "view" would give its index the view's name: the declaration is refused.
+TEST_F(SqliteStorage, AKeyMayNotTakeTheViewsName) {
+  TestTable tt;
+  tt.pri_key.name = "TST:View";
+  tt.setPath(file("T.TPS"));
+  FILE_CREATE(tt.t());
+  EXPECT_EQ(ERRCODE(), ZOV_EINVAL) << ERROR_TEXT();
+  EXPECT_NE(std::string(ERROR_TEXT()).find("readable view"), std::string::npos) << ERROR_TEXT();
 }
 
 }  // namespace
