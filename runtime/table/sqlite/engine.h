@@ -27,7 +27,7 @@ const Engine &engine();
 // be taken and released on every step and every column read.
 class File final : public DataFile {
  public:
-  File(std::string file, Db db) : file_(std::move(file)), db_(std::move(db)), writer_(file_) {}
+  File(std::string file, Db db) : file_(std::move(file)), writer_(file_), db_(std::move(db)) {}
   Failure setUp(bool read_only, bool create);
 
   Failure storedLayout(const std::string &table, bool &found, std::string &layout) override;
@@ -46,8 +46,8 @@ class File final : public DataFile {
   Failure checkOurs(bool allow_empty, bool &empty);
 
   std::string file_;
+  WriterLock writer_;  // the writers' turn, taken before BEGIN IMMEDIATE; given up after db_ closes
   Db db_;
-  WriterLock writer_;  // the writers' turn, taken before BEGIN IMMEDIATE
   Stmt begin_, commit_, rollback_;
 };
 

@@ -122,30 +122,30 @@ Failure inspectFile(const std::string &file, bool create, FileKind &kind) {
   ::close(fd);
   if (n < 0) return ok();
 
+  const std::string untouched = "; it was left untouched.";
+  if (n > 0 && (n < static_cast<ssize_t>(sizeof h) || !isHeader(h)))
+    return fail(ZOV_ENOTDATA, "The file " + file + " is not a data file of this system (not a database)" + untouched);
+  if (n > 0 && applicationId(h) == kApplicationId) {  // the usual case: nothing more to read
+    kind = FileKind::kOurs;
+    return ok();
+  }
+  // Not marked in the file itself: page 1 may be in the WAL (a data file not yet checkpointed),
+  // or there may be something SQLite would recover.
   bool wal_unreadable = false;
   WalContent wal = readWal(file + "-wal", wal_unreadable);
-  const bool journal = sizeOf(file + "-journal") > 0;
-  const bool ours_in_wal = wal.has_page1 && isHeader(wal.page1) && applicationId(wal.page1) == kApplicationId;
-  const std::string untouched = "; it was left untouched.";
-
+  if (wal.has_page1 && isHeader(wal.page1) && applicationId(wal.page1) == kApplicationId) {
+    kind = FileKind::kOurs;
+    return ok();
+  }
+  const bool pending = wal.committed || wal_unreadable || sizeOf(file + "-journal") > 0;
   if (n == 0) {
-    if (ours_in_wal) {
-      kind = FileKind::kOurs;
-      return ok();
-    }
-    if (wal.committed || wal_unreadable || journal)
+    if (pending)
       return fail(ZOV_ENOTDATA, "The file " + file + " is empty but has a journal of another program beside it, not a data file of this system" + untouched);
     kind = FileKind::kEmpty;
     if (create) return ok();
     return fail(ZOV_ENOTDATA, "The file " + file + " is an empty file, not yet a data file; FILE_CREATE makes it one. It was left untouched.");
   }
-  if (n < static_cast<ssize_t>(sizeof h) || !isHeader(h))
-    return fail(ZOV_ENOTDATA, "The file " + file + " is not a data file of this system (not a database)" + untouched);
-  if (applicationId(h) == kApplicationId || ours_in_wal) {
-    kind = FileKind::kOurs;
-    return ok();
-  }
-  if (applicationId(h) != 0 || wal.committed || wal_unreadable || journal)
+  if (applicationId(h) != 0 || pending)
     return fail(ZOV_ENOTDATA, "The file " + file + " is a database of another program, not a data file of this system" + untouched);
   kind = FileKind::kBlank;
   return ok();
