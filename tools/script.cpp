@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "tools/shown.h"
+
 namespace zovtool {
 namespace {
 
@@ -50,7 +52,7 @@ bool isRow(const std::string &s) {
 std::string Script::load(const std::string &file) {
   if (file == "-") return parse(std::cin, "standard input");
   std::ifstream in(file);
-  if (!in) return "cannot read the script " + file + ": " + std::strerror(errno);
+  if (!in) return "cannot read the script " + shownPath(file) + ": " + std::strerror(errno);
   return parse(in, file);
 }
 
@@ -72,7 +74,10 @@ std::string Script::parse(std::istream &in, const std::string &name) {
     line.text = raw.substr(first);
     size_t pos = first;
     line.action = nextWord(raw, pos);
-    const std::string where = "script line " + std::to_string(number) + " (" + line.text + "): ";
+    const std::string where = "script line " + std::to_string(number) + " (" + shown(line.text) + "): ";
+    // A NUL would end the text at the automation interface: what is typed or named would not be
+    // what the line says.
+    if (raw.find('\0') != std::string::npos) return where + "holds a NUL byte";
     auto needUse = [&]() -> std::string {
       size_t at = pos;
       std::string use = nextWord(raw, at);
@@ -94,7 +99,7 @@ std::string Script::parse(std::istream &in, const std::string &name) {
       size_t at = pos;
       line.arg = nextWord(raw, at);
       if (!isRow(line.arg) || !nextWord(raw, at).empty())
-        return where + line.action + " needs a row number from 1, such as '" + line.action + " " + line.use + " 2'";
+        return where + line.action + " needs a row number from 1, such as '" + line.action + " " + shown(line.use) + " 2'";
     } else if (line.action == "key") {
       size_t at = pos;
       std::string word = nextWord(raw, at);
@@ -113,11 +118,11 @@ std::string Script::parse(std::istream &in, const std::string &name) {
       line.arg = nextWord(raw, at);
       if (line.arg.empty() || !nextWord(raw, at).empty()) return where + "window needs one window name";
     } else {
-      return where + "unknown action '" + line.action + "' (click, type, pick, dblclick, key, close, window)";
+      return where + "unknown action '" + shown(line.action) + "' (click, type, pick, dblclick, key, close, window)";
     }
     lines_.push_back(std::move(line));
   }
-  if (in.bad()) return "cannot read the script " + name;
+  if (in.bad()) return "cannot read the script " + shownPath(name);
   return "";
 }
 
@@ -131,8 +136,8 @@ void Script::play(zov_ui *ui) {
   while (next_ < lines_.size() && lines_[next_].action == "window") {
     const Line &line = lines_[next_++];
     if (line.arg != waiting) {
-      error_ = "script line " + std::to_string(line.number) + " (" + line.text + "): the waiting window is " +
-               (waiting.empty() ? "unnamed" : waiting);
+      error_ = "script line " + std::to_string(line.number) + " (" + shown(line.text) + "): the waiting window is " +
+               (waiting.empty() ? "unnamed" : shown(waiting));
       zov_ui_act(ui, "close", nullptr, nullptr);
       return;
     }
@@ -147,17 +152,17 @@ void Script::play(zov_ui *ui) {
 
   std::string why;
   if (rc == -2) {
-    why = line.use + " is hidden or disabled";
+    why = shown(line.use) + " is hidden or disabled";
   } else if (use != nullptr && zov_ui_int(ui, use, "exists") != 1) {
-    why = "the window " + waiting + " has no control " + line.use;
+    why = "the window " + waiting + " has no control " + shown(line.use);
   } else if ((line.action == "pick" || line.action == "dblclick") &&
              std::stol(line.arg) > zov_ui_int(ui, use, "rows")) {
     int rows = zov_ui_int(ui, use, "rows");
-    why = line.use + (rows < 0 ? " is not a list" : " has " + std::to_string(rows) + (rows == 1 ? " row" : " rows"));
+    why = shown(line.use) + (rows < 0 ? " is not a list" : " has " + std::to_string(rows) + (rows == 1 ? " row" : " rows"));
   } else {
     why = "the window " + waiting + " refused it";
   }
-  error_ = "script line " + std::to_string(line.number) + " (" + line.text + "): " + why;
+  error_ = "script line " + std::to_string(line.number) + " (" + shown(line.text) + "): " + why;
   zov_ui_act(ui, "close", nullptr, nullptr);
 }
 
