@@ -47,4 +47,26 @@ LD_LIBRARY_PATH=$libdir "$work/consumer/driven_host" "$work/fax2"
 answer=$(echo "click ?YESBUTTON" | "$prefix/bin/zov" purge-warning --script -)
 [ "$answer" = '{"result":1,"cursor":1,"printer":{"device":"Office Laser","copies":1,"to_file":false,"file":""}}' ] ||
   { echo "installed zov answered: $answer"; exit 1; }
-echo "installed: libraries, headers, zov, pkg-config and CMake package all work"
+# 4. The man page, made from the command's help, renders; it lists every command.
+page=$prefix/share/man/man1/zov.1
+[ -f "$page" ] || { echo "not installed: share/man/man1/zov.1"; exit 1; }
+MANWIDTH=100 man -l "$page" > "$work/man.txt" 2> "$work/man.err" || { echo "man -l failed"; cat "$work/man.err"; exit 1; }
+[ ! -s "$work/man.err" ] || { echo "man -l complained:"; cat "$work/man.err"; exit 1; }
+for want in "zov - run the report" "--version" "COMMANDS" "zov faxform" "--dialsfx-intl TEXT" "EXIT STATUS"; do
+  grep -qF -- "$want" "$work/man.txt" || { echo "the man page lacks '$want'"; exit 1; }
+done
+
+# 5. The bash completion completes the installed command's sub-commands and options.
+completion=$prefix/share/bash-completion/completions/zov
+[ -f "$completion" ] || { echo "not installed: share/bash-completion/completions/zov"; exit 1; }
+completed=$(PATH="$prefix/bin:$PATH" bash -c '
+  source /usr/share/bash-completion/bash_completion
+  source "$1"
+  complete_words() { COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+                     COMPREPLY=(); _zov zov "${COMP_WORDS[-1]}" "${COMP_WORDS[-2]}"; echo "${COMPREPLY[*]}"; }
+  complete_words zov fax
+  complete_words zov faxform --dialsfx-i
+  complete_words zov help dl' _ "$completion")
+[ "$completed" = $'faxform\n--dialsfx-intl\ndlg1 dlg2' ] || { echo "completion gave: $completed"; exit 1; }
+
+echo "installed: libraries, headers, zov, man page, completion, pkg-config and CMake package all work"
