@@ -22,3 +22,5 @@ if(TARGET resources_tests)
   # The tests read the embedded bytes directly (libzov exports only its public names).
   target_link_libraries(resources_tests PRIVATE zov_resources)
 endif()
+# zov controls reads the same embedded window resource (libzov exports only its public names).
+target_link_libraries(zov_tool PRIVATE zov_resources)
