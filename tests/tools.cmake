@@ -9,3 +9,12 @@ if(TARGET zov_tool_tests)
                                                     ZOV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_dependencies(zov_tool_tests zov_tool)
 endif()
+
+# The host of docs/host-example.c as a worker process of the fax id test.
+if(TARGET zov_tool_tests)
+  add_executable(fax_id_worker ${PROJECT_SOURCE_DIR}/tests/tools/fax_id_worker.c)
+  target_include_directories(fax_id_worker PRIVATE ${PROJECT_SOURCE_DIR}/docs)
+  target_link_libraries(fax_id_worker PRIVATE zov zovrt)
+  target_compile_definitions(zov_tool_tests PRIVATE FAX_ID_WORKER_PATH="$<TARGET_FILE:fax_id_worker>")
+  add_dependencies(zov_tool_tests fax_id_worker)
+endif()

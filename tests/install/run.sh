@@ -35,6 +35,12 @@ mkdir "$work/fax1"
   "$src/tests/install/driven_host.c" $cflags $(pkg-config --libs zov)
 LD_LIBRARY_PATH=$libdir "$work/host" "$work/fax1"
 
+# The README's host compiles against the installed headers as it is written.
+sed -n '/^## A host in C/,/^```$/p' "$src/README.md" | sed '1,/^```c$/d;/^```$/d' > "$work/readme_host.c"
+grep -q 'FILE_BEGIN' "$work/readme_host.c" || { echo "no host found in README.md"; exit 1; }
+"$cc" "${flags[@]}" -std=c11 -Wall -Wextra -Werror -o "$work/readme_host" "$work/readme_host.c" $cflags \
+  $(pkg-config --libs zov)
+
 # 2. CMake: find_package(zov) and zov::zov.
 cmake -S "$src/tests/install/consumer" -B "$work/consumer" -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_C_COMPILER="$cc" -DCMAKE_C_FLAGS="${flags[*]}" \
