@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix with cmake --install, then builds the host example
-# against the installed files only (pkg-config, and a CMake project with find_package(zov)) and
-# runs it with its fax form answered through the automation interface. Also runs the installed
-# zov command. Arguments: BUILD_DIR SOURCE_DIR C_COMPILER SANITIZE(ON/OFF)
+# against the installed files only (pkg-config, shared and static, and a CMake project with
+# find_package(zov)) and runs it with its fax form answered through the automation interface.
+# Also runs the installed zov command, renders its man page and tries its bash completion. Arguments: BUILD_DIR SOURCE_DIR C_COMPILER SANITIZE(ON/OFF)
 set -euo pipefail
 build=$1 src=$2 cc=$3 sanitize=$4
 work=$(mktemp -d "${TMPDIR:-/tmp}/zov-install.XXXXXX")
@@ -34,6 +34,20 @@ mkdir "$work/fax1"
 "$cc" "${flags[@]}" -std=c11 -Wall -Wextra -Werror -I"$src/docs" -o "$work/host" \
   "$src/tests/install/driven_host.c" $cflags $(pkg-config --libs zov)
 LD_LIBRARY_PATH=$libdir "$work/host" "$work/fax1"
+
+# A static link: the archives, with what zov.pc's private fields add (pkg-config --static). The
+# host then needs neither shared library, and it holds the FLTK backend for real windows.
+ls "$libdir"/libzov.a "$libdir"/libzovrt.a > /dev/null
+static_libs=$(pkg-config --static --libs zov)
+static_libs=${static_libs/-lzov -lzovrt/-Wl,-Bstatic -lzov -lzovrt -Wl,-Bdynamic}
+mkdir "$work/fax3"
+"$cc" "${flags[@]}" -std=c11 -Wall -Wextra -Werror -I"$src/docs" -o "$work/static_host" \
+  "$src/tests/install/driven_host.c" $cflags $static_libs
+ldd "$work/static_host" > "$work/static.ldd"
+nm -C "$work/static_host" > "$work/static.nm"
+if grep -q 'libzov' "$work/static.ldd"; then echo "the static host loads a shared libzov"; exit 1; fi
+grep -q 'zovrt::makeFltkBackend()' "$work/static.nm" || { echo "the static host lacks the FLTK backend"; exit 1; }
+"$work/static_host" "$work/fax3"
 
 # The README's host compiles against the installed headers as it is written.
 sed -n '/^## A host in C/,/^```$/p' "$src/README.md" | sed '1,/^```c$/d;/^```$/d' > "$work/readme_host.c"
