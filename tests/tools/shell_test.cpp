@@ -260,4 +260,28 @@ TEST_F(ZovCommand, ErrorLinesShowShortPrintableValues) {
   }
 }
 
+// Failures that a library reports by throwing (a number out of the JSON reader's range, a folder
+// read as a file) end the command with one line and the error status, never with an abort.
+TEST_F(ZovCommand, UnexpectedFailuresAreOneLineAndStatusTwo) {
+  const std::string f = folder_.string();
+  struct Case {
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {{"db", "add", f, "{\"SYSID\":1e400}"}},
+      {{"db", "add", f, "{\"SYSID\":-1e400}"}},
+      {{"db", "add", f, "{\"SYSID\":" + std::string(400, '9') + "}"}},
+      {{"db", "import", f, dir_.string()}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.args.back().substr(0, 40));
+    Result r = zov(c.args);
+    EXPECT_EQ(r.status, 2) << "killed by a signal, or another status: " << r.err;
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(r.errLines().size(), 1u) << r.err;
+    EXPECT_EQ(r.errLines()[0].rfind("zov", 0), 0u) << r.err;
+    EXPECT_TRUE(printableLine(r.errLines()[0])) << r.err;
+  }
+}
+
 }  // namespace
