@@ -93,6 +93,9 @@ Answer finish(Answer a, const Session &session) {
   if (std::string e = session.scriptError(); !e.empty()) {
     a.error = e;
     a.status = kExitError;
+  } else if (std::string e = session.unseenError(); !e.empty()) {
+    a.error = e;
+    a.status = kExitError;
   }
   a.json["printer"] = currentPrinter();
   return a;

@@ -38,14 +38,33 @@ std::string Session::answerer(const SessionOptions &o, bool needs_window) {
   if (o.script) {
     if (std::string error = script_.load(*o.script); !error.empty()) return error;
     driver_.emplace(script_);
-  } else if (needs_window && !haveDisplay()) {
-    return "no display (DISPLAY is not set): answer the window with --script FILE, or run it where there is a display";
-  } else if (needs_window && !zovrt::fltk::displayReachable()) {
-    // Not a Cancel: nobody could have seen the window.
-    return "the display " + shown(std::getenv("DISPLAY")) +
-           " cannot be opened: answer the window with --script FILE, or set DISPLAY to a display you can reach";
+    return "";
   }
+  // Not a Cancel: nobody could see the window.
+  std::string why;
+  if (!haveDisplay())
+    why = "no display (DISPLAY is not set): answer the window with --script FILE, or run it where there is a display";
+  else if (!zovrt::fltk::displayReachable())
+    why = "the display " + shown(std::getenv("DISPLAY")) +
+          " cannot be opened: answer the window with --script FILE, or set DISPLAY to a display you can reach";
+  if (why.empty()) return "";
+  if (needs_window) return why;
+  display_why_ = why;
+  closer_ = true;
+  zov_ui_drive(&Session::closeUnseen, this);
   return "";
+}
+
+void Session::closeUnseen(zov_ui *ui, void *ctx) {
+  auto *self = static_cast<Session *>(ctx);
+  const char *window = zov_ui_window(ui);
+  if (self->unseen_.empty())
+    self->unseen_ = "the window " + shown(window ? window : "") + " had to be shown, but " + self->display_why_;
+  zov_ui_act(ui, "close", nullptr, nullptr);
+}
+
+Session::~Session() {
+  if (closer_) zov_ui_drive(nullptr, nullptr);
 }
 
 std::string Session::printer(const SessionOptions &o) {

@@ -36,6 +36,8 @@ TEST_F(ZovCommand, DisplayThatCannotBeUsedIsAnError) {
   const std::string f = folder_.string();
   const std::string sys = (dir_ / "SYSTEM.TPS").string();
   ASSERT_EQ(zovtool::writeSystemFile(sys, {0}), "");
+  const std::string marked = (dir_ / "MARKED.TPS").string();
+  ASSERT_EQ(zovtool::writeSystemFile(marked, {86}), "");
   struct Case {
     std::vector<std::string> args;
     const char *display;  // "" leaves DISPLAY unset
@@ -47,6 +49,8 @@ TEST_F(ZovCommand, DisplayThatCannotBeUsedIsAnError) {
                            " cannot be opened: answer the window with --script FILE, or set DISPLAY to a display "
                            "you can reach";
   const std::string none = "no display (DISPLAY is not set): answer the window with --script FILE";
+  const std::string unseen_dead = "the window P16$PURGECALLED had to be shown, but " + dead;
+  const std::string unseen_none = "the window P16$PURGECALLED had to be shown, but " + none;
   const Case cases[] = {
       {{"dlg1"}, kDeadDisplay, "", 2, dead.c_str()},
       {{"dlg2", "--mode", "7"}, kDeadDisplay, "", 2, dead.c_str()},
@@ -60,6 +64,10 @@ TEST_F(ZovCommand, DisplayThatCannotBeUsedIsAnError) {
       {{"purge-warning"}, kDeadDisplay, "key Escape\n", 1, ""},
       // No window unless a Purge All is marked: the display is never asked.
       {{"purge-check", "--system", sys}, kDeadDisplay, "", 0, ""},
+      // Marked: the message had to be shown, and nobody could see it.
+      {{"purge-check", "--system", marked}, kDeadDisplay, "", 2, unseen_dead.c_str()},
+      {{"purge-check", "--system", marked}, "", "", 2, unseen_none.c_str()},
+      {{"purge-check", "--system", marked}, kDeadDisplay, "click ?OKBUTTON\n", 0, ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.args[0] + std::string(" DISPLAY=") + c.display + (c.script.empty() ? "" : " with a script"));
