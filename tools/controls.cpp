@@ -113,7 +113,10 @@ void printRow(const std::string &use, const std::string &type, const std::string
 void printTable(const WindowControls &w) {
   printRow("USE", "TYPE", "AT START", "TEXT");
   for (const Control &c : w.controls) {
-    std::string state = c.hidden && c.disabled ? "hidden, disabled" : c.hidden ? "hidden" : c.disabled ? "disabled" : "-";
+    const std::string state = c.hidden && c.disabled ? "hidden, disabled"
+                              : c.hidden             ? "hidden"
+                              : c.disabled           ? "disabled"
+                                                     : "-";
     printRow(c.use, c.type, state, c.text.empty() ? "" : "\"" + printable(c.text) + "\"");  // CR LF shown as \\r\\n
   }
 }
@@ -158,7 +161,8 @@ int run(const std::vector<std::string> &args) {
       if (list)
         std::printf("%s\n", w.name.c_str());
       else
-        std::printf("%-20s %-15s \"%s\"\n", w.name.c_str(), w.command.empty() ? "-" : w.command.c_str(), w.title.c_str());
+        std::printf("%-20s %-15s \"%s\"\n", w.name.c_str(), w.command.empty() ? "-" : w.command.c_str(),
+                    w.title.c_str());
     }
     return kExitOk;
   }

@@ -35,8 +35,8 @@ bool parseNumber(const std::string &text, int64_t &out) {
 std::string numberStore(const std::string &value, int64_t min, int64_t max, int64_t &out) {
   int64_t v = 0;
   if (!parseNumber(value, v) || v < min || v > max)
-    return "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", not '" + shown(value) +
-           "'";
+    return "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", not '" +
+           shown(value) + "'";
   out = v;
   return "";
 }

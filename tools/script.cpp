@@ -99,7 +99,8 @@ std::string Script::parse(std::istream &in, const std::string &name) {
       size_t at = pos;
       line.arg = nextWord(raw, at);
       if (!isRow(line.arg) || !nextWord(raw, at).empty())
-        return where + line.action + " needs a row number from 1, such as '" + line.action + " " + shown(line.use) + " 2'";
+        return where + line.action + " needs a row number from 1, such as '" + line.action + " " + shown(line.use) +
+               " 2'";
     } else if (line.action == "key") {
       size_t at = pos;
       std::string word = nextWord(raw, at);
@@ -158,7 +159,8 @@ void Script::play(zov_ui *ui) {
   } else if ((line.action == "pick" || line.action == "dblclick") &&
              std::stol(line.arg) > zov_ui_int(ui, use, "rows")) {
     int rows = zov_ui_int(ui, use, "rows");
-    why = shown(line.use) + (rows < 0 ? " is not a list" : " has " + std::to_string(rows) + (rows == 1 ? " row" : " rows"));
+    why = shown(line.use) +
+          (rows < 0 ? " is not a list" : " has " + std::to_string(rows) + (rows == 1 ? " row" : " rows"));
   } else {
     why = "the window " + waiting + " refused it";
   }
