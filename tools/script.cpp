@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -47,13 +48,42 @@ bool isRow(const std::string &s) {
   return std::stol(s) >= 1;
 }
 
+// Bounds of what is read, so a script from a pipe that never ends (or /dev/zero) stops with an
+// error instead of filling memory: a line holds at most kMaxLine bytes, a script kMaxScript.
+constexpr size_t kMaxLine = 64 * 1024;
+constexpr size_t kMaxScript = 16 * 1024 * 1024;
+
+enum class LineRead { kLine, kEnd, kTooLong };
+
+// The next line of in, without its line feed; the last line may lack one.
+LineRead readLine(std::istream &in, std::string &out) {
+  out.clear();
+  std::streambuf *buf = in.rdbuf();
+  for (;;) {
+    const int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return out.empty() ? LineRead::kEnd : LineRead::kLine;
+    }
+    if (c == '\n') return LineRead::kLine;
+    if (out.size() == kMaxLine) return LineRead::kTooLong;
+    out.push_back(static_cast<char>(c));
+  }
+}
+
 }  // namespace
 
 std::string Script::load(const std::string &file) {
   if (file == "-") return parse(std::cin, "standard input");
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) return "cannot read the script " + shownPath(file) + ": it is a folder";
   std::ifstream in(file);
   if (!in) return "cannot read the script " + shownPath(file) + ": " + std::strerror(errno);
-  return parse(in, file);
+  try {
+    return parse(in, file);
+  } catch (const std::ios_base::failure &e) {  // the file buffer reports a read error by throwing
+    return "cannot read the script " + shownPath(file) + ": " + shown(e.what());
+  }
 }
 
 std::string Script::parse(std::istream &in, const std::string &name) {
@@ -63,8 +93,16 @@ std::string Script::parse(std::istream &in, const std::string &name) {
   error_.clear();
   std::string raw;
   int number = 0;
-  while (std::getline(in, raw)) {
+  size_t total = 0;
+  for (;;) {
+    const LineRead got = readLine(in, raw);
+    if (got == LineRead::kEnd) break;
     ++number;
+    if (got == LineRead::kTooLong)
+      return "script line " + std::to_string(number) + " is longer than " + std::to_string(kMaxLine) + " bytes";
+    total += raw.size() + 1;
+    if (total > kMaxScript) return "the script " + shownPath(name) + " is longer than " + std::to_string(kMaxScript) +
+                                   " bytes";
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     size_t first = raw.find_first_not_of(" \t");
     if (first == std::string::npos || raw[first] == '#') continue;

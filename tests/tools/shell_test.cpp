@@ -250,8 +250,8 @@ TEST_F(ZovCommand, ErrorLinesShowShortPrintableValues) {
        "script line 1 (type ?OKBUTTON ab\\x1B[31m\\xFF\\xFE\\x00cd\xc3\xa9): holds a NUL byte"},
       {"a huge script line",
        {"dlg1"},
-       "frob " + huge + "\n",
-       "script line 1 (frob " + std::string(75, '7') + "... (100005 bytes)): unknown action"},
+       "frob " + std::string(60000, '7') + "\n",
+       "script line 1 (frob " + std::string(75, '7') + "... (60005 bytes)): unknown action"},
       {"a NUL inside a use name", {"dlg1"}, std::string("click ?OKBUTTON\0X\n", 18), "holds a NUL byte"},
   };
   for (const Case &c : cases) {
