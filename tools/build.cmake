@@ -36,3 +36,17 @@ else()
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/tools/zov.bash-completion DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
   RENAME zov COMPONENT runtime)
+
+# zov controls also lists the runtime's own windows (the message box, the printer dialog): their
+# definitions embedded into the command by the runtime's own generator (one owner: zov_tool).
+set(ZOV_TOOL_WINDOWS_CPP ${CMAKE_BINARY_DIR}/generated/tool_runtime_windows.cpp)
+add_custom_command(
+  OUTPUT ${ZOV_TOOL_WINDOWS_CPP}
+  COMMAND ${CMAKE_COMMAND} -DOUT=${ZOV_TOOL_WINDOWS_CPP}
+          "-DFILES=kMessageJson=${PROJECT_SOURCE_DIR}/runtime/window/message.json|kPrinterDialogJson=${PROJECT_SOURCE_DIR}/runtime/printer/printerdialog.json"
+          -P ${PROJECT_SOURCE_DIR}/runtime/window/embed.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/runtime/window/message.json ${PROJECT_SOURCE_DIR}/runtime/printer/printerdialog.json
+          ${PROJECT_SOURCE_DIR}/runtime/window/embed.cmake
+  COMMENT "Embedding the runtime's own windows for zov controls"
+  VERBATIM)
+target_sources(zov_tool PRIVATE ${ZOV_TOOL_WINDOWS_CPP})

@@ -1,6 +1,7 @@
-// zov controls: the controls of a dialog's window that a script can name, read from the window
-// resource the product embeds (the same bytes libzov hands to the runtime): use name, type, text,
-// and whether the control starts hidden or disabled (its own state at open, or a hidden parent's).
+// zov controls: the controls of a window that a script can name, read from the window resource the
+// product embeds (the same bytes libzov hands to the runtime) and from the runtime's own windows
+// (message box, printer dialog): use name, type, text, and whether the control starts hidden or
+// disabled (its own state at open, or a hidden parent's).
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -13,11 +14,19 @@
 #include "tools/options.h"
 #include "tools/shown.h"
 
+// The runtime's own window definitions, embedded into the command (tools/build.cmake).
+namespace zovrt::embedded {
+extern const char kMessageJson[];
+extern const size_t kMessageJson_size;
+extern const char kPrinterDialogJson[];
+extern const size_t kPrinterDialogJson_size;
+}  // namespace zovrt::embedded
+
 namespace zovtool {
 namespace {
 
 constexpr const char *kName = "controls";
-constexpr const char *kSummary = "list the controls of a dialog's window that a script can name";
+constexpr const char *kSummary = "list the controls of a window that a script can name";
 
 // The window of each dialog sub-command.
 const std::pair<const char *, const char *> kDialogWindows[] = {
@@ -43,12 +52,11 @@ std::string commandOf(const std::string &window) {
   return "";
 }
 
-// The windows of the embedded resource, in definition order. The resource is checked at build
-// time and again by the runtime at load; a value of an unexpected kind throws, which the command's
-// top handler reports.
-std::vector<WindowControls> readWindows() {
-  const auto doc = nlohmann::json::parse(zov::kWindowResource, zov::kWindowResource + zov::kWindowResourceSize);
-  std::vector<WindowControls> windows;
+// The windows of one resource, in definition order, appended to windows. The resources are
+// checked at build time and again by the runtime at load; a value of an unexpected kind throws,
+// which the command's top handler reports.
+void readWindows(const char *json, size_t size, std::vector<WindowControls> &windows) {
+  const auto doc = nlohmann::json::parse(json, json + size);
   for (const auto &w : doc.at("windows")) {
     WindowControls out;
     out.name = w.at("name").get<std::string>();
@@ -81,6 +89,14 @@ std::vector<WindowControls> readWindows() {
     }
     windows.push_back(std::move(out));
   }
+}
+
+// The product's six dialog windows, then the runtime's own two.
+std::vector<WindowControls> readWindows() {
+  std::vector<WindowControls> windows;
+  readWindows(zov::kWindowResource, zov::kWindowResourceSize, windows);
+  readWindows(zovrt::embedded::kMessageJson, zovrt::embedded::kMessageJson_size, windows);
+  readWindows(zovrt::embedded::kPrinterDialogJson, zovrt::embedded::kPrinterDialogJson_size, windows);
   return windows;
 }
 
@@ -124,9 +140,9 @@ void printTable(const WindowControls &w) {
 void printHelp() {
   std::printf(
       "usage: zov controls [WINDOW] [--table]\n"
-      "Lists the controls of a dialog's window that a script can name: use name, type, text, feq,\n"
-      "and whether each starts hidden or disabled. WINDOW is a window name (P12$FAXFORM) or the\n"
-      "command that shows it (faxform). Without WINDOW: the windows, one per line.\n\n"
+      "Lists the controls of a window that a script can name: use name, type, text, feq, and\n"
+      "whether each starts hidden or disabled. WINDOW is a window name (P12$FAXFORM, MESSAGE,\n"
+      "PRINTERDIALOG) or the command that shows it (faxform). Without WINDOW: the windows.\n\n"
       "options:\n"
       "  %-24s %s\n  %-24s %s\n  %-24s %s\n",
       "--table", "a table for people instead of one JSON object", "--list", "the window names alone, one per line",

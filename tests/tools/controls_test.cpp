@@ -1,6 +1,6 @@
-// zov controls against the window resource itself: every control of every window that has a use
-// name is listed with its type, text, field equate and state at open, under the window's name and
-// under its command's; the table form has one row per control, and docs/zov-command.md holds
+// zov controls against the window resources themselves (the product's and the runtime's own):
+// every control of every window that has a use name is listed with its type, text, field equate
+// and state at open, under the window's name and under its command's; the table form has one row per control, and docs/zov-command.md holds
 // each window's table exactly as the command prints it.
 #include <gtest/gtest.h>
 
@@ -14,7 +14,13 @@ using nlohmann::json;
 using zovtest::Result;
 using zovtest::ZovCommand;
 
-json windowResource() { return json::parse(zovtest::readFile(ZOV_SOURCE_DIR "/resources/windows.json")); }
+// The product's window resource, then the runtime's own windows; whether a dialog command shows
+// the resource's windows.
+const std::pair<const char *, bool> kResources[] = {
+    {ZOV_SOURCE_DIR "/resources/windows.json", true},
+    {ZOV_SOURCE_DIR "/runtime/window/message.json", false},
+    {ZOV_SOURCE_DIR "/runtime/printer/printerdialog.json", false},
+};
 
 // The control as zov controls must list it, from its definition.
 json expected(const json &window, const json &c) {
@@ -34,40 +40,46 @@ json expected(const json &window, const json &c) {
 }
 
 TEST_F(ZovCommand, ControlsListsEveryNamedControlOfEveryWindow) {
-  const json resource = windowResource();
   const std::string doc = zovtest::readFile(ZOV_SOURCE_DIR "/docs/zov-command.md");
   Result names = zov({"controls", "--list"});
   ASSERT_EQ(names.status, 0) << names.err;
   std::string want_names;
   size_t named = 0;
-  for (const json &w : resource["windows"]) {
-    const std::string name = w["name"];
-    SCOPED_TRACE(name);
-    want_names += name + "\n";
-    Result r = zov({"controls", name});
-    ASSERT_EQ(r.status, 0) << r.err;
-    const json listed = r.json();
-    ASSERT_TRUE(listed.is_object()) << r.out;
-    EXPECT_EQ(listed["window"], name);
-    EXPECT_EQ(listed["title"], w.value("title", ""));
-    json want = json::array();
-    for (const json &c : w["controls"])
-      if (c.contains("use")) want.push_back(expected(w, c));
-    EXPECT_EQ(listed["controls"], want);
-    named += want.size();
+  for (const auto &[file, dialogs] : kResources) {
+    const json resource = json::parse(zovtest::readFile(file));
+    for (const json &w : resource["windows"]) {
+      const std::string name = w["name"];
+      SCOPED_TRACE(name);
+      want_names += name + "\n";
+      Result r = zov({"controls", name});
+      ASSERT_EQ(r.status, 0) << r.err;
+      const json listed = r.json();
+      ASSERT_TRUE(listed.is_object()) << r.out;
+      EXPECT_EQ(listed["window"], name);
+      EXPECT_EQ(listed["title"], w.value("title", ""));
+      json want = json::array();
+      for (const json &c : w["controls"])
+        if (c.contains("use")) want.push_back(expected(w, c));
+      EXPECT_EQ(listed["controls"], want);
+      named += want.size();
 
-    // The same window under its command's name, and as a table that the docs hold.
-    ASSERT_TRUE(listed["command"].is_string()) << "every window of the resource is a dialog's";
-    EXPECT_EQ(zov({"controls", listed["command"]}).out, r.out);
-    Result table = zov({"controls", name, "--table"});
-    ASSERT_EQ(table.status, 0);
-    EXPECT_EQ(static_cast<size_t>(std::count(table.out.begin(), table.out.end(), '\n')), want.size() + 1);
-    for (const json &c : want) EXPECT_NE(table.out.find("\n" + c["use"].get<std::string>() + " "), std::string::npos);
-    EXPECT_NE(doc.find("```text\n$ zov controls " + listed["command"].get<std::string>() + " --table\n" + table.out +
-                       "```"),
-              std::string::npos)
-        << "docs/zov-command.md lacks the table of " << name << ":\n"
-        << table.out;
+      // The same window under its command's name, and as a table that the docs hold.
+      std::string called = name;
+      if (dialogs) {
+        ASSERT_TRUE(listed["command"].is_string()) << "every window of the product's resource is a dialog's";
+        called = listed["command"];
+        EXPECT_EQ(zov({"controls", called}).out, r.out);
+      } else {
+        EXPECT_TRUE(listed["command"].is_null());
+      }
+      Result table = zov({"controls", name, "--table"});
+      ASSERT_EQ(table.status, 0);
+      EXPECT_EQ(static_cast<size_t>(std::count(table.out.begin(), table.out.end(), '\n')), want.size() + 1);
+      for (const json &c : want) EXPECT_NE(table.out.find("\n" + c["use"].get<std::string>() + " "), std::string::npos);
+      EXPECT_NE(doc.find("```text\n$ zov controls " + called + " --table\n" + table.out + "```"), std::string::npos)
+          << "docs/zov-command.md lacks the table of " << name << ":\n"
+          << table.out;
+    }
   }
   EXPECT_EQ(names.out, want_names);
   EXPECT_GT(named, 60u);
