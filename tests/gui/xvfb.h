@@ -5,12 +5,15 @@
 #define ZOV_TESTS_GUI_XVFB_H
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,32 +34,48 @@ inline bool haveProgram(const char *name) {
 }
 
 // Runs argv without a shell (no quoting issues with window titles) and returns its standard output
-// and exit status.
+// and exit status. The pipe is close-on-exec: a program that another thread of the test starts at
+// the same moment (the zov command under test) must not inherit its write end, or the read below
+// would wait for that program to end instead of this one. A helper still running after `limit`
+// seconds is killed (status -1), so that no wait of a test is unbounded.
 struct RunResult {
   int status = -1;
   std::string out;
 };
-inline RunResult run(const std::vector<std::string> &argv) {
+inline RunResult run(const std::vector<std::string> &argv, double limit = 20) {
   RunResult result;
   std::vector<char *> args;  // made before fork: the child of a threaded process only execs
   for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
   args.push_back(nullptr);
   int pipefd[2];
-  if (pipe(pipefd) != 0) return result;
+  if (pipe2(pipefd, O_CLOEXEC) != 0) return result;
   pid_t pid = fork();
   if (pid == 0) {
-    dup2(pipefd[1], 1);
-    close(pipefd[0]);
-    close(pipefd[1]);
+    dup2(pipefd[1], 1);  // the duplicate is not close-on-exec
     execvp(args[0], args.data());
     _exit(127);
   }
   close(pipefd[1]);
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(limit * 1000));
+  bool killed = false;
   char buf[4096];
-  for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) result.out.append(buf, size_t(n));
+  for (;;) {
+    int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
+    pollfd p{pipefd[0], POLLIN, 0};
+    if (left <= 0 || poll(&p, 1, left) == 0) {
+      if (pid > 0) kill(pid, SIGKILL);
+      killed = true;
+      break;
+    }
+    ssize_t n = read(pipefd[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    result.out.append(buf, size_t(n));
+  }
   close(pipefd[0]);
   int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid) result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && !killed)
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }
 
