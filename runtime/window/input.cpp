@@ -142,6 +142,9 @@ int key(Window &w, const std::string &name) {
     return click(w, *button);
   }
   Control *focused = w.byFeq(w.focus);
+  // A push button that has the focus takes Enter itself; the default button takes it from every
+  // other control (an entry, a check box, a radio, a list).
+  if (focused && focused->def.type == ControlType::Button && usable(w, *focused) == 0) return click(w, *focused);
   if (button == nullptr) return focused && editable(*focused) ? accept(w, *focused) : 0;
   if (int r = usable(w, *button)) return r;
   if (focused && editable(*focused)) accept(w, *focused);  // the field is completed before the button

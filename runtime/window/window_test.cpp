@@ -279,7 +279,8 @@ TEST_F(WindowTest, EnterPressesTheDefaultButtonAndEscapeTheEscapeButton) {
     const char *key;
     int window_or_button;  // the accepted button, or 0 for the close event
     const char *window;
-  } cases[] = {{"Enter", kOk, "T$ALL"}, {"Escape", kCancel, "T$ALL"}, {"Escape", 0, "T$PLAIN"}, {"Enter", -1, "T$PLAIN"}};
+  } cases[] = {{"Enter", kOk, "T$ALL"}, {"Escape", kCancel, "T$ALL"}, {"Escape", 0, "T$PLAIN"},
+               {"Enter", 1, "T$PLAIN"}};  // no default button: the focused ?GO takes Enter
   for (const Case &c : cases) {
     Script s({[&](zov_ui *ui) { EXPECT_EQ(zov_ui_act(ui, "key", nullptr, c.key), 0); }});
     AllValues v;
@@ -316,6 +317,34 @@ TEST_F(WindowTest, AKeyInAControlMovesTheFocusThereFirst) {
     return ACCEPTED() != 0;
   });
   EXPECT_EQ(seen, (std::vector<Seen>{{EVENT_OPENWINDOW, 0}, {EVENT_ACCEPTED, kCancel}}));
+}
+
+// Enter goes to the push button that has the focus; from any other control (an entry, a check box,
+// a radio, a list) it presses the default button. A focused button that the program disabled
+// cannot take it, so the default button does.
+TEST_F(WindowTest, EnterPressesTheFocusedButtonElseTheDefaultButton) {
+  struct Case {
+    int focus;        // the control the program selects at open
+    bool disable_it;  // and then disables
+    int pressed;
+  } cases[] = {
+      {kCancel, false, kCancel}, {kOk, false, kOk},     {kInGroup, false, kInGroup}, {kName, false, kOk},
+      {kFlag, false, kOk},       {kRadio2, false, kOk}, {kRows, false, kOk},         {kDrop, false, kOk},
+      {kCancel, true, kOk},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.focus);
+    Script s({[](zov_ui *ui) { EXPECT_EQ(zov_ui_act(ui, "key", nullptr, "Enter"), 0); }});
+    AllValues v;
+    auto seen = runAll(v, [&] {
+      if (EVENT() == EVENT_OPENWINDOW) {
+        SELECT(c.focus);
+        if (c.disable_it) DISABLE(c.focus);
+      }
+      return ACCEPTED() != 0;
+    });
+    EXPECT_EQ(seen, (std::vector<Seen>{{EVENT_OPENWINDOW, 0}, {EVENT_ACCEPTED, c.pressed}}));
+  }
 }
 
 TEST_F(WindowTest, EnterCompletesTheFocusedEntryBeforeTheButton) {
