@@ -114,6 +114,11 @@ ZOVRT_API int accept(Window &w, Control &c);
 // list closes on the pick, so accepted follows. A row out of 1..rows is -1. Moves the focus.
 ZOVRT_API int pick(Window &w, Control &c, long row);
 
+// A key moved the selection of a LIST to row (arrows, Home, End, the page keys, a row's letter):
+// the selection moves and new selection (2) is queued; a drop-down list stays closed, so nothing
+// is accepted. A row out of 1..rows is -1. Moves the focus.
+ZOVRT_API int select(Window &w, Control &c, long row);
+
 // Double-click row of a LIST: picks it (as pick, when the row is not already selected), then
 // queues alerted key (0Fh) when the list reports double clicks (PROP_ALRT), else accepted.
 ZOVRT_API int doubleClick(Window &w, Control &c, long row);

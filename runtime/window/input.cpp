@@ -33,12 +33,27 @@ void moveFocus(Window &w, Control &c) {
   changed(w, nullptr);
 }
 
+// The length of the UTF-8 character that lead byte b starts (1 for a byte that starts none).
+size_t sequenceLength(unsigned char b) {
+  if (b >= 0xF0 && b < 0xF8) return 4;
+  if (b >= 0xE0) return b < 0xF0 ? 3 : 1;
+  if (b >= 0xC0) return 2;
+  return 1;
+}
+
+// A text at the control's width. A text that reaches the width never ends in the middle of a
+// UTF-8 character (a widget that cuts by bytes may leave one half there), nor of a CR LF pair.
 std::string cut(const Control &c, const std::string &text) {
   size_t limit = contentLimit(c);
-  if (text.size() <= limit) return text;
+  if (text.size() < limit) return text;
   std::string s = text.substr(0, limit);
-  // Never leave half of a CR LF pair at the end.
-  if (!s.empty() && s.back() == '\r') s.pop_back();
+  size_t start = s.size();
+  while (start > 0 && s.size() - start < 4 && (static_cast<unsigned char>(s[start - 1]) & 0xC0) == 0x80) --start;
+  if (start > 0) {
+    unsigned char lead = static_cast<unsigned char>(s[start - 1]);
+    if (lead >= 0xC0 && sequenceLength(lead) > s.size() - start + 1) s.resize(start - 1);
+  }
+  if (text.size() > limit && !s.empty() && s.back() == '\r') s.pop_back();
   return s;
 }
 
@@ -114,6 +129,16 @@ int pick(Window &w, Control &c, long row) {
   changed(w, &c);
   queueEvent(w, EVENT_NEWSELECTION, c.def.feq);
   if (c.def.drop) queueEvent(w, EVENT_ACCEPTED, c.def.feq);  // the drop-down closes on the pick
+  return 0;
+}
+
+int select(Window &w, Control &c, long row) {
+  if (int r = usableRow(w, c, row)) return r;
+  moveFocus(w, c);
+  if (c.selected == row) return 0;
+  c.selected = row;
+  changed(w, &c);
+  queueEvent(w, EVENT_NEWSELECTION, c.def.feq);
   return 0;
 }
 

@@ -181,7 +181,7 @@ TEST_F(KeysGui, MessageBoxKeepsTheInputFromItsOwner) {
       // A click on the owner's Cancel button while the message is up changes nothing.
       std::string owner = Xdo::findWindow("Fax Form");
       Xdo form(owner);
-      Xdo::Geometry g = form.geometry();
+      Xdo::Geometry g = form.area();
       form.click(int((160 + 22) * g.w / 209.0), int((184 + 7) * g.h / 204.0));
       message.settle();
       message.key("Return");  // the message's OK
@@ -217,7 +217,7 @@ TEST_F(KeysGui, ListDoubleClickAndEnter) {
   long chosen = 0;
   {
     Xdo::Helper person("Cover Sheet Selection", [](const Xdo &x) {
-      Xdo::Geometry g = x.geometry();
+      Xdo::Geometry g = x.area();
       // Row 2 of ?BROWSE (8, 7, 160, 83): a little below the first row's height.
       int px = int(48 * g.w / 175.0), py = int(7 * g.h / 116.0) + 22;
       zovtest::run({"xdotool", "mousemove", "--window", x.id(), "--sync", std::to_string(px), std::to_string(py),
@@ -265,7 +265,7 @@ TEST_F(KeysGui, SelectOfAnOptionAfterAButtonPressFocusesItsRadio) {
       SetPropV(kRptDest, PROP_SELECTED, tc.selected);
       Xdo::Helper person("Report: focus", [&](const Xdo &x) {
         if (tc.by_mouse) {
-          Xdo::Geometry g = x.geometry();
+          Xdo::Geometry g = x.area();
           // The middle of ?PROCESSTOGGLE (81, 95, 83, 14) in the 313 x 120 window, from elsewhere:
           // xdotool's synchronous move waits for a motion that never comes when the pointer is
           // already there (an earlier case left it on the button).

@@ -62,7 +62,7 @@ class PurgeGui : public zovtest::XvfbTest {
 // The warning window is 260 by 102 dialog units; a control's centre in pixels follows from the
 // window's size on the screen.
 void clickAt(const Xdo &x, int du_x, int du_y, int du_w, int du_h) {
-  Xdo::Geometry g = x.geometry();
+  Xdo::Geometry g = x.area();
   ASSERT_GT(g.w, 0);
   double sx = g.w / 260.0, sy = g.h / 102.0;
   x.click(int((du_x + du_w / 2.0) * sx), int((du_y + du_h / 2.0) * sy));
@@ -140,7 +140,7 @@ TEST_F(PurgeGui, PurgeInProgressMessageClosedWithOkClick) {
   unsigned char result;
   {
     Xdo::Helper person(" Purge All Message ", [](const Xdo &x) {
-      Xdo::Geometry g = x.geometry();
+      Xdo::Geometry g = x.area();
       x.click(int((105 + 25) * g.w / 260.0), int((59 + 7.5) * g.h / 83.0));  // ?OKBUTTON
     });
     result = CHECKPURGEALL();

@@ -16,6 +16,7 @@
 #include <functional>
 #include <thread>
 
+#include "runtime/ui/fltk/fltk_backend.h"
 #include "tests/gui/xvfb.h"
 
 namespace zovtest {
@@ -84,6 +85,14 @@ class Xdo {
       if (line.rfind("WIDTH=", 0) == 0) g.w = value("WIDTH=");
       if (line.rfind("HEIGHT=", 0) == 0) g.h = value("HEIGHT=");
     }
+    return g;
+  }
+
+  // The window's definition area: the window less the status line at its foot (the place the
+  // definition's dialog units map to).
+  Geometry area() const {
+    Geometry g = geometry();
+    g.h -= zovrt::fltk::statusLineHeight();
     return g;
   }
 

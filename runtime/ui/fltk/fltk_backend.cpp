@@ -13,25 +13,33 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Multiline_Input.H>
 #include <FL/Fl_Round_Button.H>
+#include <FL/Fl_Tooltip.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "runtime/ui/fltk/display.h"
 #include "runtime/ui/fltk/fonts.h"
+#include "runtime/ui/fltk/widgets.h"
 #include "runtime/ui/fltk/xpm.h"
 
 namespace zovrt::fltk {
 namespace {
 
-uint64_t g_frames = 0;
+// The status line's text as last drawn, for tests that read it while the window waits.
+std::mutex g_status_mutex;
+std::string g_status_shown;
+std::atomic<int> g_status_height{0};
 
 // ---- Texts ----
 
@@ -96,184 +104,35 @@ int entryLimit(const Control &c) {
   return limit;
 }
 
-class WindowState;
-
-// What a widget's callback needs: its window and its control.
-struct Ref {
-  WindowState *state;
-  size_t index;
-};
-
-void notifyFocus(Ref &ref);
-void widgetCallback(Fl_Widget *widget, void *data);
-
-// Widgets that tell the window when the user gives them the focus.
-template <class Base>
-class Focusing : public Base {
- public:
-  Focusing(Ref *ref, int x, int y, int w, int h) : Base(x, y, w, h), ref_(ref) {
-    this->callback(widgetCallback, ref);
-  }
-  int handle(int event) override {
-    int used = Base::handle(event);
-    if (event == FL_FOCUS && used) notifyFocus(*ref_);
-    return used;
-  }
-
- private:
-  Ref *ref_;
-};
-
-// A push button; the default button carries the dark outline that tells the user Enter presses it.
-class Button : public Focusing<Fl_Button> {
- public:
-  Button(Ref *ref, int x, int y, int w, int h, bool is_default)
-      : Focusing<Fl_Button>(ref, x, y, w, h), default_(is_default) {}
-  void draw() override {
-    Fl_Button::draw();
-    if (default_) {
-      fl_color(active_r() ? FL_BLACK : FL_INACTIVE_COLOR);
-      fl_rect(x(), y(), w(), h());
-    }
-  }
-
- private:
-  bool default_;
-};
-
-// A list of rows. Enter is left to the window (the default button), as in every other control;
-// FLTK's browser would keep it for itself.
-// Rows are drawn through the list's format: the first column's indent, and the line of a column
-// with a right border ("|").
-class Browser : public Focusing<Fl_Hold_Browser> {
- public:
-  using Focusing<Fl_Hold_Browser>::Focusing;
-  int handle(int event) override {
-    if (event == FL_KEYBOARD && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) return 0;
-    return Focusing<Fl_Hold_Browser>::handle(event);
-  }
-  void format(int indent, std::vector<int> borders) {
-    indent_ = indent;
-    borders_ = std::move(borders);
-  }
-
- protected:
-  void item_draw(void *item, int X, int Y, int W, int H) const override {
-    Fl_Hold_Browser::item_draw(item, X + indent_, Y, W - indent_, H);
-    fl_color(FL_DARK3);
-    for (int at : borders_) fl_yxline(X + at - 1, Y, Y + H - 1);
-  }
-
- private:
-  int indent_ = 0;
-  std::vector<int> borders_;  // right edges of the columns that have a border, from the row start
-};
-
-// A prompt or static text; a prompt's "&" letter with Alt moves to the control after it.
-class Label : public Fl_Box {
- public:
-  Label(Ref *ref, int x, int y, int w, int h, bool mnemonic) : Fl_Box(x, y, w, h), ref_(ref) {
-    if (mnemonic) set_flag(SHORTCUT_LABEL);
-    else clear_flag(SHORTCUT_LABEL);
-    mnemonic_ = mnemonic;
-  }
-  int handle(int event) override;
-
- private:
-  Ref *ref_;
-  bool mnemonic_;
-};
-
-// An IMAGE: the module's picture at its own size, or nothing when the module has none by that name.
-class ImageBox : public Fl_Widget {
- public:
-  ImageBox(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {}
-  void picture(Fl_Pixmap *p) {
-    if (p != picture_) {
-      picture_ = p;
-      redraw();
-    }
-  }
-  void draw() override {
-    if (picture_ != nullptr) picture_->draw(x(), y(), std::min(w(), picture_->w()), std::min(h(), picture_->h()));
-  }
-
- private:
-  Fl_Pixmap *picture_ = nullptr;
-};
-
-// A BOX (fill, then outline) or a LINE from one corner of the widget to the other.
-class Shape : public Fl_Widget {
- public:
-  Shape(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {}
-  bool line = false;
-  bool flip = false;  // a LINE rising to the right
-  bool has_outline = false, has_fill = false;
-  Fl_Color outline = FL_BLACK, fill = FL_WHITE;
-  void draw() override {
-    if (line) {
-      if (has_outline) {
-        fl_color(outline);
-        if (flip) fl_line(x(), y() + h() - 1, x() + w() - 1, y());
-        else fl_line(x(), y(), x() + w() - 1, y() + h() - 1);
-        return;
-      }
-      // An etched line, as a dialog separator is drawn.
-      bool vertical = w() <= 2;
-      fl_color(FL_DARK3);
-      if (vertical) fl_yxline(x(), y(), y() + h() - 1);
-      else fl_xyline(x(), y(), x() + w() - 1);
-      fl_color(FL_LIGHT3);
-      if (vertical) fl_yxline(x() + 1, y(), y() + h() - 1);
-      else fl_xyline(x(), y() + 1, x() + w() - 1);
-      return;
-    }
-    if (has_fill) {
-      fl_color(fill);
-      fl_rectf(x(), y(), w(), h());
-    }
-    fl_color(has_outline ? outline : FL_BLACK);
-    fl_rect(x(), y(), w(), h());
-  }
-};
-
-// The window; Enter and Escape go to the window's default and Escape buttons.
-class DialogWindow : public Fl_Double_Window {
- public:
-  DialogWindow(WindowState &state, int w, int h) : Fl_Double_Window(w, h), state_(state) {}
-  int handle(int event) override;
-  void draw() override {
-    Fl_Double_Window::draw();
-    ++g_frames;
-  }
-
- private:
-  WindowState &state_;
-};
-
 class FltkBackend;
 
 // The FLTK side of one prepared window.
-class WindowState : public Window::BackendState {
+class WindowState : public Window::BackendState, public WidgetEvents {
  public:
   WindowState(FltkBackend &backend, Window &model);
   ~WindowState() override;
 
   void build();
   void sync();  // every control whose model moved since it was last drawn
-  void enterKey();
-  void escapeKey();
-  void closeBox();
-  void callback(size_t index, Fl_Widget *widget);
-  void focused(size_t index);
-  void focusAfter(size_t index);  // a prompt's mnemonic
-  void holdFocus();               // before waiting: the FLTK focus back on the model's control
+  void holdFocus();  // before waiting: the FLTK focus back on the model's control
+
+  // What the widgets report (widgets.h).
+  void focused(size_t index) override;
+  void activated(size_t index, Fl_Widget *widget) override;
+  void focusAfter(size_t index) override;
+  void stepRadio(size_t index, int step) override;
+  void selectRow(size_t index, long row) override;
+  void enterKey() override;
+  void escapeKey() override;
+  void closeBox() override;
 
   FltkBackend &backend;
   Window &model;
   FlFont font;
   DialogUnits du;
+  double scale = 1.0;
   std::unique_ptr<DialogWindow> window;
+  Fl_Box *status = nullptr;  // the status line below the definition's area
   bool syncing = false;
   bool wait_cursor = false;  // the cursor the window shows (a new X window shows the normal one)
 
@@ -291,7 +150,10 @@ class WindowState : public Window::BackendState {
   void place(Control &c, Slot &slot);
   void syncControl(Control &c, Slot &slot);
   void syncRows(Control &c, Slot &slot);
-  Fl_Pixmap *picture(const std::string &name);
+  void syncStatus();
+  void redrawControl(Fl_Widget *widget);
+  int statusHeight() const;
+  Fl_Image *picture(const std::string &name);
   Control *focusedControl();
   Fl_Widget *focusWidget(int feq);
   void applyFocus(Fl_Widget *widget);
@@ -299,6 +161,8 @@ class WindowState : public Window::BackendState {
   std::vector<Slot> slots_;
   std::vector<std::unique_ptr<Ref>> refs_;
   std::map<const ModuleIcon *, std::unique_ptr<Picture>> pictures_;
+  std::map<const ModuleIcon *, std::unique_ptr<Fl_Image>> scaled_;  // the pictures at the window's scale
+  std::string status_text_;
   std::string title_;
   uint64_t window_revision_ = 0;
   int applied_focus_ = -1;               // the model's focus last given to a widget
@@ -317,6 +181,7 @@ class FltkBackend : public Backend {
   void beep(int sound) override;
 
   bool waitCursor() const { return wait_cursor_; }
+  double scale() const { return scale_; }
   // The dialog units of a font, measured once per face and size.
   DialogUnits dialogUnits(const FlFont &font) {
     auto key = std::make_pair(font.face, font.size);
@@ -332,50 +197,11 @@ class FltkBackend : public Backend {
   void applyCursor(WindowState &state);
 
   int display_ = 0;  // 0 not tried, 1 open, -1 cannot be opened
+  double scale_ = 1.0;
   bool wait_cursor_ = false;
   std::vector<WindowState *> live_;
   std::map<std::pair<Fl_Font, Fl_Fontsize>, DialogUnits> units_;
 };
-
-// ---- Widgets ----
-
-void notifyFocus(Ref &ref) { ref.state->focused(ref.index); }
-
-void widgetCallback(Fl_Widget *widget, void *data) {
-  Ref *ref = static_cast<Ref *>(data);
-  ref->state->callback(ref->index, widget);
-}
-
-int Label::handle(int event) {
-  if (event == FL_SHORTCUT && mnemonic_ && Fl_Widget::test_shortcut(label(), true)) {
-    ref_->state->focusAfter(ref_->index);
-    return 1;
-  }
-  return Fl_Box::handle(event);
-}
-
-int DialogWindow::handle(int event) {
-  if (event == FL_SHORTCUT) {
-    int key = Fl::event_key();
-    if (key == FL_Enter || key == FL_KP_Enter) {
-      state_.enterKey();
-      return 1;
-    }
-    if (key == FL_Escape) {
-      state_.escapeKey();
-      return 1;
-    }
-  }
-  return Fl_Double_Window::handle(event);
-}
-
-void windowCallback(Fl_Widget *, void *data) {
-  WindowState *state = static_cast<WindowState *>(data);
-  if ((Fl::event() == FL_SHORTCUT || Fl::event() == FL_KEYBOARD) && Fl::event_key() == FL_Escape)
-    state->escapeKey();
-  else
-    state->closeBox();
-}
 
 // ---- WindowState ----
 
@@ -387,17 +213,24 @@ WindowState::~WindowState() {
   window.reset();  // deletes the widgets with it
 }
 
-Fl_Pixmap *WindowState::picture(const std::string &name) {
+Fl_Image *WindowState::picture(const std::string &name) {
   const ModuleIcon *icon = model.icon(name);
   if (icon == nullptr) return nullptr;
   auto it = pictures_.find(icon);
   if (it == pictures_.end())
     it = pictures_.emplace(icon, Picture::fromXpm(reinterpret_cast<const char *>(icon->data), icon->size)).first;
-  return it->second ? it->second->pixmap() : nullptr;
+  Fl_Pixmap *pixmap = it->second ? it->second->pixmap() : nullptr;
+  if (pixmap == nullptr || scale == 1.0) return pixmap;
+  auto scaled = scaled_.find(icon);
+  if (scaled == scaled_.end()) {
+    int w = int(std::lround(pixmap->w() * scale)), h = int(std::lround(pixmap->h() * scale));
+    scaled = scaled_.emplace(icon, std::unique_ptr<Fl_Image>(pixmap->copy(w, h))).first;
+  }
+  return scaled->second.get();
 }
 
 Fl_Widget *WindowState::makeWidget(Control &c, Ref *ref) {
-  FlFont f = mapFont(c.def.font);
+  FlFont f = mapFont(c.def.font, scale);
   Fl_Widget *widget = nullptr;
   switch (c.def.type) {
     case ControlType::Panel: {
@@ -409,10 +242,7 @@ Fl_Widget *WindowState::makeWidget(Control &c, Ref *ref) {
     case ControlType::Option:
     case ControlType::Group: {
       if (!c.def.has_at) return nullptr;  // spans its members; nothing of its own to draw
-      auto *box = new Label(ref, 0, 0, 1, 1, false);
-      box->box(c.text.empty() ? FL_NO_BOX : FL_ENGRAVED_FRAME);
-      box->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
-      widget = box;
+      widget = new GroupFrame(0, 0, 1, 1);
       break;
     }
     case ControlType::Image:
@@ -426,7 +256,7 @@ Fl_Widget *WindowState::makeWidget(Control &c, Ref *ref) {
       break;
     }
     case ControlType::Button:
-      widget = new Button(ref, 0, 0, 1, 1, c.def.is_default);
+      widget = new Button(ref, 0, 0, 1, 1, c.def.is_default, std::max(2, int(std::lround(1.5 * scale))));
       break;
     case ControlType::Check: {
       auto *check = new Focusing<Fl_Check_Button>(ref, 0, 0, 1, 1);
@@ -435,7 +265,7 @@ Fl_Widget *WindowState::makeWidget(Control &c, Ref *ref) {
       break;
     }
     case ControlType::Radio: {
-      auto *radio = new Focusing<Fl_Round_Button>(ref, 0, 0, 1, 1);
+      auto *radio = new Radio(ref, 0, 0, 1, 1);
       radio->type(FL_RADIO_BUTTON);
       radio->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
       widget = radio;
@@ -463,7 +293,7 @@ Fl_Widget *WindowState::makeWidget(Control &c, Ref *ref) {
     }
     case ControlType::List: {
       if (c.def.drop) {
-        auto *choice = new Focusing<Fl_Choice>(ref, 0, 0, 1, 1);
+        auto *choice = new DropList(ref, 0, 0, 1, 1);
         choice->when(FL_WHEN_RELEASE | FL_WHEN_NOT_CHANGED);
         choice->textfont(f.face);
         choice->textsize(f.size);
@@ -501,11 +331,12 @@ Fl_Widget *WindowState::makeWidget(Control &c, Ref *ref) {
 }
 
 void WindowState::build() {
-  font = mapFont(model.def().font);
+  scale = backend.scale();
+  font = mapFont(model.def().font, scale);
   du = backend.dialogUnits(font);
-  window = std::make_unique<DialogWindow>(*this, std::max(1, du.px(model.w)), std::max(1, du.py(model.h)));
+  window = std::make_unique<DialogWindow>(*this, std::max(1, du.px(model.w)),
+                                          std::max(1, du.py(model.h)) + statusHeight());
   window->xclass("zov");
-  window->callback(windowCallback, this);
   window->labelfont(font.face);
   window->labelsize(font.size);
   slots_.assign(model.controls.size(), Slot{});
@@ -515,7 +346,16 @@ void WindowState::build() {
     refs_.push_back(std::make_unique<Ref>(Ref{this, c.index}));
     slots_[c.index].widget = makeWidget(c, refs_.back().get());
   }
+  // The status line: one line of the window font below the definition's area, the focused
+  // control's message in it.
+  status = new Label(nullptr, 0, std::max(1, du.py(model.h)), window->w(), statusHeight(), false);
+  status->box(FL_THIN_DOWN_BOX);
+  status->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+  status->labelfont(font.face);
+  status->labelsize(font.size);
   window->end();
+  window->resizable(nullptr);
+  g_status_height = status->h();
   window->set_modal();
 }
 
@@ -529,7 +369,7 @@ void WindowState::place(Control &c, Slot &slot) {
   if (natural_w || natural_h) {
     int tw = 0, th = 0;
     if (c.def.type == ControlType::Image) {
-      Fl_Pixmap *p = picture(c.text);
+      Fl_Image *p = picture(c.text);
       tw = p ? p->w() : 0;
       th = p ? p->h() : 0;
     } else {
@@ -554,6 +394,18 @@ void WindowState::place(Control &c, Slot &slot) {
     }
     if (natural_w) W = tw;
     if (natural_h) H = th;
+  }
+  // A one-line prompt in front of an entry or a drop-down list on the same line: its text on the
+  // entry's text line (the entry centres its text in its height).
+  if (c.def.type == ControlType::Prompt && c.index + 1 < model.controls.size() && c.text.find('\r') == std::string::npos) {
+    const Control &next = model.controls[c.index + 1];
+    bool single = next.def.type == ControlType::Entry || (next.def.type == ControlType::List && next.def.drop);
+    if (single && std::abs(next.y - c.y) <= 3) {
+      fl_font(widget->labelfont(), widget->labelsize());
+      int ey = du.py(next.y), eh = du.ph(next.y, next.h);
+      Y = ey + (eh - fl_height()) / 2;
+      H = std::max(H, fl_height());
+    }
   }
   if (c.def.type == ControlType::Line) {
     auto *shape = static_cast<Shape *>(widget);
@@ -678,7 +530,35 @@ void WindowState::syncControl(Control &c, Slot &slot) {
       break;
   }
   place(c, slot);
-  widget->redraw();
+  redrawControl(widget);
+}
+
+// A widget without a background of its own (a text, a check box, a frame) is redrawn together
+// with what lies behind it: drawn alone, its text would be drawn over itself and look bold.
+void WindowState::redrawControl(Fl_Widget *widget) {
+  if (widget->box() == FL_NO_BOX && window->shown())
+    window->damage(FL_DAMAGE_ALL, widget->x(), widget->y(), widget->w(), widget->h());
+  else
+    widget->redraw();
+}
+
+// One line of the window font, with the box's frame and a little room.
+int WindowState::statusHeight() const {
+  fl_font(font.face, font.size);
+  return fl_height() + 2 * std::max(2, int(std::lround(2 * scale)));
+}
+
+// The focused control's message in the status line; empty for a control without one.
+void WindowState::syncStatus() {
+  const Control *c = model.byFeq(model.focus);
+  std::string text = c != nullptr ? labelText(c->def.msg) : std::string();
+  if (text != status_text_) {
+    status_text_ = text;
+    status->copy_label(text.empty() ? nullptr : (" " + text).c_str());
+    status->redraw();
+  }
+  std::lock_guard<std::mutex> lock(g_status_mutex);
+  g_status_shown = status_text_;
 }
 
 void WindowState::sync() {
@@ -689,7 +569,7 @@ void WindowState::sync() {
       title_ = model.title;
       window->copy_label(title_.c_str());
     }
-    int W = std::max(1, du.px(model.w)), H = std::max(1, du.py(model.h));
+    int W = std::max(1, du.px(model.w)), H = std::max(1, du.py(model.h)) + statusHeight();
     int X = window->x(), Y = window->y();
     if (model.x) X = du.px(*model.x);
     if (model.y) Y = du.py(*model.y);
@@ -708,6 +588,7 @@ void WindowState::sync() {
       if (!model.y) Y = sy + (sh - H) / 2;
     }
     if (X != window->x() || Y != window->y() || W != window->w() || H != window->h()) window->resize(X, Y, W, H);
+    status->resize(0, H - statusHeight(), W, statusHeight());
   }
   for (Control &c : model.controls) syncControl(c, slots_[c.index]);
   // A new focus, or an OPTION with the focus whose selection moved to another radio.
@@ -717,6 +598,7 @@ void WindowState::sync() {
     applied_widget_ = widget;
     applyFocus(widget);
   }
+  syncStatus();
   syncing = false;
 }
 
@@ -801,7 +683,34 @@ void WindowState::escapeKey() { input::key(model, "Escape"); }
 
 void WindowState::closeBox() { input::close(model); }
 
-void WindowState::callback(size_t index, Fl_Widget *widget) {
+// An arrow key on a radio: the next or previous radio of its option group that a person can
+// choose (round the group), chosen as by a click.
+void WindowState::stepRadio(size_t index, int step) {
+  Control &c = model.controls[index];
+  Control *option = model.byFeq(c.def.parent);
+  if (option == nullptr) return;
+  std::vector<const Control *> radios = model.radios(*option);
+  auto at = std::find(radios.begin(), radios.end(), &c);
+  if (at == radios.end()) return;
+  size_t n = radios.size(), i = size_t(at - radios.begin());
+  for (size_t k = 1; k < n; ++k) {
+    const Control *next = radios[(i + n + (step > 0 ? k : n - k)) % n];
+    if (model.visible(*next) && model.enabled(*next)) {
+      input::click(model, model.controls[next->index]);
+      sync();
+      return;
+    }
+  }
+}
+
+// A key moved a list's selection (a drop-down list stays closed).
+void WindowState::selectRow(size_t index, long row) {
+  if (syncing) return;
+  input::select(model, model.controls[index], row);
+  sync();
+}
+
+void WindowState::activated(size_t index, Fl_Widget *widget) {
   if (syncing) return;
   Control &c = model.controls[index];
   switch (c.def.type) {
@@ -843,12 +752,14 @@ WindowState *FltkBackend::stateOf(const Window *w) {
 bool FltkBackend::openDisplay() {
   if (display_ == 0) {
     // Opened here rather than by FLTK, which ends the process when the display cannot be opened.
-    Display *d = XOpenDisplay(nullptr);
+    Display *d = fltk::openDisplay();
     if (d == nullptr) {
       display_ = -1;
     } else {
       fl_open_display(d);
       Fl::visible_focus(1);
+      Fl::scheme(schemeName(std::getenv("FLTK_SCHEME")).c_str());
+      scale_ = chooseScale(std::getenv("ZOV_SCALE"), xftDpi(d), screenDpi(d));
       display_ = 1;
     }
   }
@@ -872,6 +783,9 @@ void FltkBackend::show(Window &w) {
     live_.push_back(state);
   }
   state->sync();
+  // Tips in the window's own font.
+  Fl_Tooltip::font(state->font.face);
+  Fl_Tooltip::size(state->font.size);
   state->window->show();
   applyCursor(*state);
 }
@@ -884,7 +798,11 @@ void FltkBackend::hide(Window &w) {
   }
 }
 
-void FltkBackend::release(Window &w) { w.backend_state.reset(); }
+void FltkBackend::release(Window &w) {
+  w.backend_state.reset();
+  std::lock_guard<std::mutex> lock(g_status_mutex);
+  g_status_shown.clear();
+}
 
 void FltkBackend::changed(Window &w, const Control *) {
   if (WindowState *state = stateOf(&w); state != nullptr && !state->syncing) state->sync();
@@ -929,7 +847,14 @@ void FltkBackend::beep(int sound) {
 
 }  // namespace
 
-uint64_t framesDrawn() { return g_frames; }
+uint64_t framesDrawn() { return frameCount(); }
+
+int statusLineHeight() { return g_status_height; }
+
+std::string statusShown() {
+  std::lock_guard<std::mutex> lock(g_status_mutex);
+  return g_status_shown;
+}
 
 }  // namespace zovrt::fltk
 

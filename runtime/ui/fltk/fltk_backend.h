@@ -21,6 +21,7 @@
 #define ZOV_RUNTIME_UI_FLTK_FLTK_BACKEND_H
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/ui/backend.h"
 
@@ -28,6 +29,14 @@ namespace zovrt::fltk {
 
 // Frames drawn by the backend's windows since load (benchmarks: the first frame after OPENwindow).
 ZOVRT_API uint64_t framesDrawn();
+
+// The text of the waiting window's status line as last drawn (the focused control's message, ""
+// for a control without one). Safe to call from another thread (GUI tests).
+ZOVRT_API std::string statusShown();
+
+// The height in pixels of the status line of the window shown last (0 before any): the window's
+// definition area is the window less this line at its foot.
+ZOVRT_API int statusLineHeight();
 
 }  // namespace zovrt::fltk
 
