@@ -1,6 +1,7 @@
 // A private X server for GUI tests and benchmarks: starts Xvfb on a display number it picks itself
-// (-displayfd) and points DISPLAY at it for the process; run() starts a helper program (xdotool,
-// import) without a shell. No test framework needed (tests/gui/xvfb_fixture.h adds the gtest side).
+// (-displayfd) at 96 dpi (ZOV_XVFB_DPI another), with a window manager when ZOV_XVFB_WM names one,
+// and points DISPLAY at it for the process; run() starts a helper program (xdotool, import)
+// without a shell. No test framework needed (tests/gui/xvfb_fixture.h adds the gtest side).
 #ifndef ZOV_TESTS_GUI_XVFB_H
 #define ZOV_TESTS_GUI_XVFB_H
 
@@ -91,7 +92,16 @@ class Xvfb {
   const std::string &why() const { return why_; }
   const std::string &display() const { return display_; }
 
+  // The resolution the server reports (ZOV_XVFB_DPI, default 96), and whether a window manager
+  // runs on it (ZOV_XVFB_WM names one).
+  int dpi() const { return dpi_; }
+  bool windowManager() const { return wm_pid_ > 0; }
+
   ~Xvfb() {
+    if (wm_pid_ > 0) {
+      kill(wm_pid_, SIGTERM);
+      waitpid(wm_pid_, nullptr, 0);
+    }
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
@@ -110,13 +120,16 @@ class Xvfb {
       return;
     }
     std::string fd = std::to_string(fds[1]);
+    const char *dpi_env = std::getenv("ZOV_XVFB_DPI");
+    std::string dpi = dpi_env != nullptr && std::atoi(dpi_env) > 0 ? std::to_string(std::atoi(dpi_env)) : "96";
+    dpi_ = std::atoi(dpi.c_str());
     pid_t pid = fork();
     if (pid == 0) {
       close(fds[0]);
       int devnull = open("/dev/null", 0);
       dup2(devnull, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-             "-noreset", static_cast<char *>(nullptr));
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-dpi", dpi.c_str(),
+             "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -135,9 +148,32 @@ class Xvfb {
     pid_ = pid;
     display_ = ":" + number;
     setenv("DISPLAY", display_.c_str(), 1);
+    if (const char *wm = std::getenv("ZOV_XVFB_WM"); wm != nullptr && *wm != '\0') startWindowManager(wm);
+  }
+
+  // A window manager on the server (screenshots with title bars): started, then waited for until
+  // it announces itself on the root window (_NET_SUPPORTING_WM_CHECK), for at most 10 seconds.
+  void startWindowManager(const std::string &wm) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+      execlp(wm.c_str(), wm.c_str(), static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    if (pid < 0) return;
+    wm_pid_ = pid;
+    for (int i = 0; i < 200; ++i) {
+      RunResult r = run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, 5);
+      if (r.status == 0 && r.out.find("window id") != std::string::npos) return;
+      usleep(50 * 1000);
+    }
   }
 
   pid_t pid_ = -1;
+  pid_t wm_pid_ = -1;
+  int dpi_ = 96;
   std::string display_;
   std::string why_;
 };

@@ -104,10 +104,15 @@ class Xdo {
   void click(int x, int y) const {
     run({"xdotool", "mousemove", "--window", id_, "--sync", std::to_string(x), std::to_string(y), "click", "1"});
   }
-  // The window as a PNG file in screenshotDir(); returns the file's path.
+  // The window as a PNG file in screenshotDir() (the window's own area); returns the file's path.
   std::filesystem::path screenshot(const std::string &name) const {
     std::filesystem::path file = screenshotDir() / (name + ".png");
     run({"import", "-window", id_, file.string()});
+    // With a window manager, the picture with its frame (the title bar) too, in framed/.
+    if (Xvfb::instance().windowManager()) {
+      std::filesystem::create_directories(screenshotDir() / "framed");
+      run({"import", "-frame", "-window", id_, (screenshotDir() / "framed" / (name + ".png")).string()});
+    }
     return file;
   }
 

@@ -252,6 +252,9 @@ Fl_Widget *WindowState::makeWidget(Control &c, Ref *ref) {
     case ControlType::String: {
       auto *label = new Label(ref, 0, 0, 1, 1, c.def.type == ControlType::Prompt);
       label->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
+      // A text is drawn on the dialog's background, as a desktop draws it: a caption placed over
+      // a frame's line hides the line behind it rather than being cut by it.
+      label->box(FL_FLAT_BOX);
       widget = label;
       break;
     }
