@@ -347,6 +347,33 @@ TEST_F(WindowTest, EnterPressesTheFocusedButtonElseTheDefaultButton) {
   }
 }
 
+// A text cut at its entry's width never ends in the middle of a UTF-8 character (?NAME holds ten
+// bytes); a text within the width is kept as typed.
+TEST_F(WindowTest, TypedTextIsCutBetweenUtf8Characters) {
+  struct Case {
+    const char *typed, *kept;
+  } cases[] = {
+      {"M\xC3\xBCller", "M\xC3\xBCller"},
+      {"aaaaaaaa\xC3\xBCx", "aaaaaaaa\xC3\xBC"},          // the limit falls after the character
+      {"aaaaaaaaa\xC3\xBC", "aaaaaaaaa"},                  // in the middle of it: it goes
+      {"aaaaaaaa\xE2\x82\xAC", "aaaaaaaa"},                // a three-byte character cut after two
+      {"aaaaaaa\xE2\x82\xAC", "aaaaaaa\xE2\x82\xAC"},      // exactly ten bytes
+      {"aaaaaaa\xF0\x9F\x98\x80", "aaaaaaa"},              // four bytes cut after three
+      {"aaaaaaaaaaaa", "aaaaaaaaaa"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    Script s({[&](zov_ui *ui) {
+      EXPECT_EQ(zov_ui_act(ui, "type", "?NAME", c.typed), 0);
+      EXPECT_STREQ(zov_ui_str(ui, "?NAME", "text"), c.kept);
+      zov_ui_act(ui, "click", "?CANCEL", nullptr);
+    }});
+    AllValues v;
+    runAll(v, [] { return ACCEPTED() == kCancel; });
+    EXPECT_EQ(clip(v.name, sizeof v.name), c.kept);
+  }
+}
+
 TEST_F(WindowTest, EnterCompletesTheFocusedEntryBeforeTheButton) {
   AllValues v;
   Window *w = v.open();
