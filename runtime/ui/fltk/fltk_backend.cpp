@@ -40,6 +40,7 @@ namespace {
 std::mutex g_status_mutex;
 std::string g_status_shown;
 std::atomic<int> g_status_height{0};
+std::atomic<double> g_scale{1.0};
 
 // ---- Texts ----
 
@@ -763,6 +764,7 @@ bool FltkBackend::openDisplay() {
       Fl::visible_focus(1);
       Fl::scheme(schemeName(std::getenv("FLTK_SCHEME")).c_str());
       scale_ = chooseScale(std::getenv("ZOV_SCALE"), xftDpi(d), screenDpi(d));
+      g_scale = scale_;
       display_ = 1;
     }
   }
@@ -853,6 +855,8 @@ void FltkBackend::beep(int sound) {
 uint64_t framesDrawn() { return frameCount(); }
 
 int statusLineHeight() { return g_status_height; }
+
+double windowScale() { return g_scale; }
 
 std::string statusShown() {
   std::lock_guard<std::mutex> lock(g_status_mutex);

@@ -38,6 +38,9 @@ ZOVRT_API std::string statusShown();
 // definition area is the window less this line at its foot.
 ZOVRT_API int statusLineHeight();
 
+// The scale of the windows (1 at 96 dpi, 2 at 192 dpi), once the display is open; 1 before.
+ZOVRT_API double windowScale();
+
 }  // namespace zovrt::fltk
 
 #endif
