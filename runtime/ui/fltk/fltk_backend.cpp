@@ -399,6 +399,17 @@ void WindowState::place(Control &c, Slot &slot) {
     if (natural_w) W = tw;
     if (natural_h) H = th;
   }
+  // A text's background is what lies behind it: the fill of a BOX before it that holds it, else
+  // the dialog's.
+  if (c.def.type == ControlType::Prompt || c.def.type == ControlType::String) {
+    Fl_Color behind = FL_BACKGROUND_COLOR;
+    for (size_t i = 0; i < c.index; ++i) {
+      const Control &b = model.controls[i];
+      if (b.def.type == ControlType::Box && b.def.fill && b.x <= c.x && b.y <= c.y && c.x < b.x + b.w && c.y < b.y + b.h)
+        behind = fl_rgb_color(b.def.fill->r, b.def.fill->g, b.def.fill->b);
+    }
+    widget->color(behind);
+  }
   // A one-line prompt in front of an entry or a drop-down list on the same line: its text on the
   // entry's text line (the entry centres its text in its height).
   if (c.def.type == ControlType::Prompt && c.index + 1 < model.controls.size() && c.text.find('\r') == std::string::npos) {
