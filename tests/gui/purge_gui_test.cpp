@@ -106,17 +106,25 @@ TEST_F(PurgeGui, WarningEscapeIsTheCloseCommand) {
   EXPECT_EQ(zov_cursor(), 0);
 }
 
-TEST_F(PurgeGui, WarningTabThenSpacePressesYes) {
-  // Tab order is the control order: No (the first control that takes the focus), then Yes.
-  unsigned char result;
-  {
-    Xdo::Helper person(" Purge All Warning ", [](const Xdo &x) {
-      x.key("Tab");
-      x.key("space");
-    });
-    result = PURGEALLWARNING();
+// Tab order is the control order: No (the first control that takes the focus), then Yes. The
+// space key and Enter both press the focused button; Enter on No (the default button) is No.
+TEST_F(PurgeGui, WarningKeysOnTheFocusedButton) {
+  struct Case {
+    const char *tab, *press;
+    unsigned char result;
+  } cases[] = {{"Tab", "space", 1}, {"Tab", "Return", 1}, {"", "Return", 0}, {"shift+Tab", "Return", 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.tab) + " " + c.press);
+    unsigned char result;
+    {
+      Xdo::Helper person(" Purge All Warning ", [&](const Xdo &x) {
+        if (*c.tab) x.key(c.tab);
+        x.key(c.press);
+      });
+      result = PURGEALLWARNING();
+    }
+    EXPECT_EQ(result, c.result);
   }
-  EXPECT_EQ(result, 1);
 }
 
 TEST_F(PurgeGui, PurgeInProgressMessageClosedWithEnter) {
