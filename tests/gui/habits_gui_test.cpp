@@ -30,6 +30,33 @@ class HabitsGui : public zovtest::DialogGuiTest {
     setenv("LC_ALL", "C.UTF-8", 1);
     zovtest::DialogGuiTest::SetUp();
   }
+
+  // Opens "P2$DLG1" (its printer list holding `printers`), selects `control` at open (row `row` of
+  // a list), presses `keys` and then Escape (Cancel) once the window is up, and runs its loop.
+  // Returns the events up to Cancel, and sets *choice to the control's CHOICE at the end.
+  Events keysInDlg1(const char *keys, int control, long row, long *choice,
+                    const std::vector<const char *> &printers = {}, int pause_ms = 0) {
+    constexpr int kCancel = 10;
+    zovtest::Dlg1 dlg("Report: keys");
+    EXPECT_NE(dlg.w, nullptr) << ERROR_TEXT();
+    if (dlg.w == nullptr) return {};
+    for (const char *printer : printers) {
+      assignstr(dlg.row, sizeof dlg.row, printer);
+      ADDqueue(dlg.printers);
+    }
+    Events seen;
+    {
+      Xdo::Helper person("Report: keys", [&](const Xdo &x) {
+        x.keys(keys, pause_ms);
+        x.key("Escape");
+      });
+      seen = loop(kCancel, [&] { row > 0 ? SELECT(control, row) : SELECT(control); });
+    }
+    *choice = CHOICE(control);
+    EXPECT_FALSE(seen.empty());
+    if (!seen.empty() && seen.back() == std::pair<int, int>{EVENT_ACCEPTED, kCancel}) seen.pop_back();
+    return seen;
+  }
 };
 
 // Opens window `name` (no bindings: its controls keep their own contents), titled `title`, selects
@@ -103,22 +130,7 @@ TEST_F(HabitsGui, ArrowsInAnOptionGroup) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.keys);
     long chosen = 0;
-    Events seen;
-    {
-      zovtest::Dlg1 dlg("Report: arrows");
-      ASSERT_NE(dlg.w, nullptr) << ERROR_TEXT();
-      SetPropV(3, PROP_SELECTED, 1);
-      Xdo::Helper person("Report: arrows", [&](const Xdo &x) {
-        std::istringstream keys(c.keys);
-        for (std::string k; keys >> k;) x.key(k);
-        x.key("Escape");
-      });
-      seen = loop(10, [] { SELECT(3); });
-      chosen = CHOICE(3);
-    }
-    Events expected = c.events;
-    expected.push_back({EVENT_ACCEPTED, 10});
-    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(keysInDlg1(c.keys, 3, 0, &chosen), c.events);
     EXPECT_EQ(chosen, c.chosen);
   }
 }
@@ -126,7 +138,7 @@ TEST_F(HabitsGui, ArrowsInAnOptionGroup) {
 // ?LIST1 with three printers: Down and Up step the selection closed, each a new selection; Alt+Down
 // and F4 open the list, and a row picked there closes it (new selection, then accepted).
 TEST_F(HabitsGui, DropDownListKeys) {
-  constexpr int kList = 6, kCancel = 10;
+  constexpr int kList = 6;
   struct Case {
     const char *keys;
     Events events;
@@ -141,28 +153,8 @@ TEST_F(HabitsGui, DropDownListKeys) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.keys);
     long selected = 0;
-    Events seen;
-    {
-      zovtest::Dlg1 dlg("Report: drop-down");
-      ASSERT_NE(dlg.w, nullptr) << ERROR_TEXT();
-      for (const char *printer : {"Office Laser", "Label Writer", "Plotter"}) {
-        assignstr(dlg.row, sizeof dlg.row, printer);
-        ADDqueue(dlg.printers);
-      }
-      Xdo::Helper person("Report: drop-down", [&](const Xdo &x) {
-        std::istringstream keys(c.keys);
-        for (std::string k; keys >> k;) {
-          x.key(k);
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the menu window maps
-        }
-        x.key("Escape");
-      });
-      seen = loop(kCancel, [] { SELECT(kList, 1); });
-      selected = CHOICE(kList);
-    }
-    Events expected = c.events;
-    expected.push_back({EVENT_ACCEPTED, kCancel});
-    EXPECT_EQ(seen, expected);
+    // The menu window maps between keys.
+    EXPECT_EQ(keysInDlg1(c.keys, kList, 1, &selected, {"Office Laser", "Label Writer", "Plotter"}, 100), c.events);
     EXPECT_EQ(selected, c.selected);
   }
 }
@@ -198,8 +190,7 @@ TEST_F(HabitsGui, ListBoxKeys) {
     Events seen;
     {
       Xdo::Helper person("Cover Sheet Selection", [&](const Xdo &x) {
-        std::istringstream keys(c.keys);
-        for (std::string k; keys >> k;) x.key(k);
+        x.keys(c.keys);
         x.key("Return");
       });
       seen = loop(kSelect, [&] { SELECT(kBrowse, c.start); });

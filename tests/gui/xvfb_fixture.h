@@ -98,6 +98,15 @@ class Xdo {
 
   // A key by its X name ("Return", "Escape", "Tab", "alt+p", "space").
   void key(const std::string &keys) const { run({"xdotool", "key", "--clearmodifiers", keys}); }
+  // Keys one after another, by their X names separated by blanks ("Down Down Return"), each
+  // followed by `pause_ms` (a menu window may need to map between keys).
+  void keys(const std::string &names, int pause_ms = 0) const {
+    std::istringstream in(names);
+    for (std::string k; in >> k;) {
+      key(k);
+      if (pause_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+    }
+  }
   // Text typed into the focused control.
   void type(const std::string &text) const { run({"xdotool", "type", "--delay", "5", text}); }
   // A left click at (x, y) pixels inside the window.
