@@ -3,6 +3,7 @@
 
 #include <X11/Xresource.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
