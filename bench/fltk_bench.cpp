@@ -3,7 +3,9 @@
 //   - "P12$FAXFORM" prepared, opened, closed and released per second: headless (automation
 //     backend) and FLTK (up to the first drawn frame); the ratio is the price of real windows;
 //   - OPENwindow to the first drawn frame of "P12$FAXFORM" through the runtime, against the same
-//     twenty widgets built directly in FLTK code and shown; target: within 1.5 times.
+//     twenty widgets built directly in FLTK code and shown, with the same status line (the first
+//     field's message) and in the same scheme; target: within 1.5 times. The private server runs
+//     at 96 dpi (scale 1); ZOV_XVFB_DPI=192 measures both at scale 2.
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -16,6 +18,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -28,11 +31,14 @@
 #include "tests/gui/xvfb.h"
 #include "zov/ui.h"
 #include "zov/zov.h"
+// Last: it brings in Xlib, whose Window is not the runtime's.
+#include <FL/fl_draw.H>
 
 namespace {
 
 using namespace zovrt;
 using zovbench::FaxForm;
+using zovrt::Window;
 
 constexpr double kTargetRatio = 1.5;
 
@@ -99,7 +105,8 @@ void BM_FirstFrame_Runtime(benchmark::State &state) {
 }
 
 // The same window written directly in FLTK: the twenty widgets at the pixel places the backend
-// gives them with an 8-point font (1.5 by 1.625 pixels per dialog unit), the same texts.
+// gives them with an 8-point font (1.5 by 1.625 pixels per dialog unit at scale 1, times the
+// scale), the same texts, and the status line below them.
 class CountingWindow : public Fl_Double_Window {
  public:
   CountingWindow(int w, int h) : Fl_Double_Window(w, h) {}
@@ -110,12 +117,13 @@ class CountingWindow : public Fl_Double_Window {
   uint64_t frames = 0;
 };
 
-int px(int du) { return int(du * 1.5 + 0.5); }
-int py(int du) { return int(du * 1.625 + 0.5); }
+double g_scale = 1.0;  // the backend's scale, read from its first window
+int px(int du) { return int(du * 1.5 * g_scale + 0.5); }
+int py(int du) { return int(du * 1.625 * g_scale + 0.5); }
 
-// The window font as the backend draws it: Helvetica at 11 pixels, plain and bold.
+// The window font as the backend draws it: Helvetica at 11 pixels (times the scale), plain and bold.
 constexpr Fl_Font kFace = FL_FREE_FONT;
-constexpr Fl_Fontsize kSize = 11;
+Fl_Fontsize g_size = 11;
 
 CountingWindow *directFaxForm() {
   static const bool registered = [] {  // once: naming a face again drops FLTK's loaded fonts
@@ -124,7 +132,9 @@ CountingWindow *directFaxForm() {
     return true;
   }();
   (void)registered;
-  auto *w = new CountingWindow(px(209), py(204));
+  fl_font(kFace, g_size);
+  const int status_h = fl_height() + 2 * std::max(2, int(2 * g_scale + 0.5));
+  auto *w = new CountingWindow(px(209), py(204) + status_h);
   w->label("Fax Form");
   auto frame = [](int x, int y, int ww, int hh) { (new Fl_Box(px(x), py(y), px(ww), py(hh)))->box(FL_ENGRAVED_FRAME); };
   auto prompt = [](int x, int y, const char *t) {
@@ -135,7 +145,7 @@ CountingWindow *directFaxForm() {
     auto *e = new Fl_Input(px(x), py(y), px(130), py(10));
     e->value(v);
     e->textfont(kFace);
-    e->textsize(kSize);
+    e->textsize(g_size);
   };
   frame(5, 5, 200, 62);
   frame(5, 66, 200, 111);
@@ -151,7 +161,7 @@ CountingWindow *directFaxForm() {
   prompt(13, 86, "Cover Sheet:");
   auto *list = new Fl_Choice(px(63), py(84), px(130), py(10));
   list->textfont(kFace);
-  list->textsize(kSize);
+  list->textsize(g_size);
   list->add("Company standard");
   list->add("Legal notice");
   list->value(0);
@@ -164,10 +174,13 @@ CountingWindow *directFaxForm() {
   high->labelcolor(fl_rgb_color(128, 0, 0));
   new Fl_Button(px(112), py(184), px(44), py(14), "OK");
   new Fl_Button(px(160), py(184), px(44), py(14), "Cancel");
+  auto *status = new Fl_Box(0, py(204), px(209), status_h, " Your name or company name");
+  status->box(FL_THIN_DOWN_BOX);
+  status->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
   w->end();
   for (int i = 0; i < w->children(); ++i) {
     Fl_Widget *c = w->child(i);
-    c->labelsize(kSize);
+    c->labelsize(g_size);
     if (c->labelfont() == FL_HELVETICA) c->labelfont(kFace);
   }
   w->set_modal();
@@ -271,6 +284,21 @@ int main(int argc, char **argv) {
     repeated(benchmark::RegisterBenchmark("FirstFrame/DirectFltk", BM_FirstFrame_DirectFltk));
   } else {
     std::printf("%s: only the headless figures are measured\n", x.why().c_str());
+  }
+  if (x.ok()) {
+    // One window through the runtime first: the display is opened with the scheme and the scale
+    // in place, and the baseline is built at the same scale.
+    zov_ui_drive(nullptr, nullptr);
+    FaxForm f;
+    zovrt::Window *w = f.prepare();
+    uint64_t before = fltk::framesDrawn();
+    OPENwindow(w);
+    untilDrawn(before);
+    CLOSEwindow(w);
+    freewindow(w);
+    g_scale = fltk::windowScale();
+    g_size = Fl_Fontsize(11 * g_scale + 0.5);
+    std::printf("scheme %s, scale %.2f\n", Fl::scheme() ? Fl::scheme() : "none", g_scale);
   }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

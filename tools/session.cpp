@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "runtime/ui/fltk/display.h"
+#include "runtime/ui/fltk/display_probe.h"
 #include "runtime/window/runtime.h"
 #include "tools/shown.h"
 #include "zov/ui.h"

@@ -114,13 +114,19 @@ ZOVRT_API int accept(Window &w, Control &c);
 // list closes on the pick, so accepted follows. A row out of 1..rows is -1. Moves the focus.
 ZOVRT_API int pick(Window &w, Control &c, long row);
 
+// A key moved the selection of a LIST to row (arrows, Home, End, the page keys, a row's letter):
+// the selection moves and new selection (2) is queued; a drop-down list stays closed, so nothing
+// is accepted. A row out of 1..rows is -1. Moves the focus.
+ZOVRT_API int select(Window &w, Control &c, long row);
+
 // Double-click row of a LIST: picks it (as pick, when the row is not already selected), then
 // queues alerted key (0Fh) when the list reports double clicks (PROP_ALRT), else accepted.
 ZOVRT_API int doubleClick(Window &w, Control &c, long row);
 
-// The Enter key presses the default button, the Escape key the Escape button (as click). Escape
-// in a window without an Escape button is the system's close command. Enter without a default
-// button accepts the focused ENTRY or TEXT when it changed. key is "Enter" or "Escape".
+// The Enter key presses the focused BUTTON, or the default button when the focus is on a control
+// that is not a button; the Escape key presses the Escape button (as click). Escape in a window
+// without an Escape button is the system's close command. Enter without a default button accepts
+// the focused ENTRY or TEXT when it changed. key is "Enter" or "Escape".
 ZOVRT_API int key(Window &w, const std::string &key);
 
 // Move the focus to a control (Tab, a click on a control that takes focus): the control that loses

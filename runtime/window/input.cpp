@@ -33,12 +33,27 @@ void moveFocus(Window &w, Control &c) {
   changed(w, nullptr);
 }
 
+// The length of the UTF-8 character that lead byte b starts (1 for a byte that starts none).
+size_t sequenceLength(unsigned char b) {
+  if (b >= 0xF0 && b < 0xF8) return 4;
+  if (b >= 0xE0) return b < 0xF0 ? 3 : 1;
+  if (b >= 0xC0) return 2;
+  return 1;
+}
+
+// A text at the control's width. A text that reaches the width never ends in the middle of a
+// UTF-8 character (a widget that cuts by bytes may leave one half there), nor of a CR LF pair.
 std::string cut(const Control &c, const std::string &text) {
   size_t limit = contentLimit(c);
-  if (text.size() <= limit) return text;
+  if (text.size() < limit) return text;
   std::string s = text.substr(0, limit);
-  // Never leave half of a CR LF pair at the end.
-  if (!s.empty() && s.back() == '\r') s.pop_back();
+  size_t start = s.size();
+  while (start > 0 && s.size() - start < 4 && (static_cast<unsigned char>(s[start - 1]) & 0xC0) == 0x80) --start;
+  if (start > 0) {
+    unsigned char lead = static_cast<unsigned char>(s[start - 1]);
+    if (lead >= 0xC0 && sequenceLength(lead) > s.size() - start + 1) s.resize(start - 1);
+  }
+  if (text.size() > limit && !s.empty() && s.back() == '\r') s.pop_back();
   return s;
 }
 
@@ -117,6 +132,16 @@ int pick(Window &w, Control &c, long row) {
   return 0;
 }
 
+int select(Window &w, Control &c, long row) {
+  if (int r = usableRow(w, c, row)) return r;
+  moveFocus(w, c);
+  if (c.selected == row) return 0;
+  c.selected = row;
+  changed(w, &c);
+  queueEvent(w, EVENT_NEWSELECTION, c.def.feq);
+  return 0;
+}
+
 int doubleClick(Window &w, Control &c, long row) {
   if (int r = usableRow(w, c, row)) return r;
   moveFocus(w, c);
@@ -142,6 +167,9 @@ int key(Window &w, const std::string &name) {
     return click(w, *button);
   }
   Control *focused = w.byFeq(w.focus);
+  // A push button that has the focus takes Enter itself; the default button takes it from every
+  // other control (an entry, a check box, a radio, a list).
+  if (focused && focused->def.type == ControlType::Button && usable(w, *focused) == 0) return click(w, *focused);
   if (button == nullptr) return focused && editable(*focused) ? accept(w, *focused) : 0;
   if (int r = usable(w, *button)) return r;
   if (focused && editable(*focused)) accept(w, *focused);  // the field is completed before the button

@@ -279,7 +279,8 @@ TEST_F(WindowTest, EnterPressesTheDefaultButtonAndEscapeTheEscapeButton) {
     const char *key;
     int window_or_button;  // the accepted button, or 0 for the close event
     const char *window;
-  } cases[] = {{"Enter", kOk, "T$ALL"}, {"Escape", kCancel, "T$ALL"}, {"Escape", 0, "T$PLAIN"}, {"Enter", -1, "T$PLAIN"}};
+  } cases[] = {{"Enter", kOk, "T$ALL"}, {"Escape", kCancel, "T$ALL"}, {"Escape", 0, "T$PLAIN"},
+               {"Enter", 1, "T$PLAIN"}};  // no default button: the focused ?GO takes Enter
   for (const Case &c : cases) {
     Script s({[&](zov_ui *ui) { EXPECT_EQ(zov_ui_act(ui, "key", nullptr, c.key), 0); }});
     AllValues v;
@@ -316,6 +317,61 @@ TEST_F(WindowTest, AKeyInAControlMovesTheFocusThereFirst) {
     return ACCEPTED() != 0;
   });
   EXPECT_EQ(seen, (std::vector<Seen>{{EVENT_OPENWINDOW, 0}, {EVENT_ACCEPTED, kCancel}}));
+}
+
+// Enter goes to the push button that has the focus; from any other control (an entry, a check box,
+// a radio, a list) it presses the default button. A focused button that the program disabled
+// cannot take it, so the default button does.
+TEST_F(WindowTest, EnterPressesTheFocusedButtonElseTheDefaultButton) {
+  struct Case {
+    int focus;        // the control the program selects at open
+    bool disable_it;  // and then disables
+    int pressed;
+  } cases[] = {
+      {kCancel, false, kCancel}, {kOk, false, kOk},     {kInGroup, false, kInGroup}, {kName, false, kOk},
+      {kFlag, false, kOk},       {kRadio2, false, kOk}, {kRows, false, kOk},         {kDrop, false, kOk},
+      {kCancel, true, kOk},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.focus);
+    Script s({[](zov_ui *ui) { EXPECT_EQ(zov_ui_act(ui, "key", nullptr, "Enter"), 0); }});
+    AllValues v;
+    auto seen = runAll(v, [&] {
+      if (EVENT() == EVENT_OPENWINDOW) {
+        SELECT(c.focus);
+        if (c.disable_it) DISABLE(c.focus);
+      }
+      return ACCEPTED() != 0;
+    });
+    EXPECT_EQ(seen, (std::vector<Seen>{{EVENT_OPENWINDOW, 0}, {EVENT_ACCEPTED, c.pressed}}));
+  }
+}
+
+// A text cut at its entry's width never ends in the middle of a UTF-8 character (?NAME holds ten
+// bytes); a text within the width is kept as typed.
+TEST_F(WindowTest, TypedTextIsCutBetweenUtf8Characters) {
+  struct Case {
+    const char *typed, *kept;
+  } cases[] = {
+      {"M\xC3\xBCller", "M\xC3\xBCller"},
+      {"aaaaaaaa\xC3\xBCx", "aaaaaaaa\xC3\xBC"},          // the limit falls after the character
+      {"aaaaaaaaa\xC3\xBC", "aaaaaaaaa"},                  // in the middle of it: it goes
+      {"aaaaaaaa\xE2\x82\xAC", "aaaaaaaa"},                // a three-byte character cut after two
+      {"aaaaaaa\xE2\x82\xAC", "aaaaaaa\xE2\x82\xAC"},      // exactly ten bytes
+      {"aaaaaaa\xF0\x9F\x98\x80", "aaaaaaa"},              // four bytes cut after three
+      {"aaaaaaaaaaaa", "aaaaaaaaaa"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.typed);
+    Script s({[&](zov_ui *ui) {
+      EXPECT_EQ(zov_ui_act(ui, "type", "?NAME", c.typed), 0);
+      EXPECT_STREQ(zov_ui_str(ui, "?NAME", "text"), c.kept);
+      zov_ui_act(ui, "click", "?CANCEL", nullptr);
+    }});
+    AllValues v;
+    runAll(v, [] { return ACCEPTED() == kCancel; });
+    EXPECT_EQ(clip(v.name, sizeof v.name), c.kept);
+  }
 }
 
 TEST_F(WindowTest, EnterCompletesTheFocusedEntryBeforeTheButton) {

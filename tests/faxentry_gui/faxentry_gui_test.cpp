@@ -15,7 +15,7 @@ using zovtest::Xdo;
 struct Units {
   double sx, sy;
   Units(const Xdo &x, int duWidth, int duHeight) {
-    Xdo::Geometry g = x.geometry();
+    Xdo::Geometry g = x.area();
     sx = g.w / double(duWidth);
     sy = g.h / double(duHeight);
   }

@@ -12,111 +12,18 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/window/model.h"
-#include "runtime/window/runtime.h"
-#include "tests/gui/xvfb_fixture.h"
-#include "zov/ui.h"
+#include "tests/gui/dialog_fixture.h"
 
 namespace {
 
 using zovtest::Xdo;
 using namespace zovrt;
-using Events = std::vector<std::pair<int, int>>;  // (event, control)
+using zovtest::Events;
+using zovtest::FaxFields;
+using zovtest::Dlg1;
+using zovtest::kRowType;
 
-// The fax form's value-taking controls, bound in field-equate order.
-struct FaxFields {
-  char from[30], name[30], company[30], fax[30], subject[30];
-  char comment[1000];
-  unsigned char include = 0, sendnow = 0;
-  FaxFields() {
-    for (char *f : {from, name, company, fax, subject}) clearstr(f, 30);
-    std::memset(comment, 0, sizeof comment);
-  }
-};
-
-const zov_field kRowFields[] = {{"ROW:TEXT", ZOV_STRING, 30, 0}};
-const zov_type kRowType = {30, 1, kRowFields};
-
-// "P2$DLG1" over fields of its own, open with the title `title` (to be found by) until destroyed.
-struct Dlg1 {
-  char desc[200];
-  char row[30];
-  Queue printers{&kRowType, row};
-  unsigned char also = 0;
-  Window *w = nullptr;
-
-  explicit Dlg1(const char *title) {
-    clearstr(desc, sizeof desc);
-    w = pwopen(kModule, "P2$DLG1", {bindText(desc, sizeof desc), bindQueue(printers), bindByte(&also)});
-    if (w == nullptr) return;
-    OPENwindow(w);
-    SetPropS(0, PROP_TEXT, title);
-  }
-  ~Dlg1() {
-    if (w == nullptr) return;
-    CLOSEwindow(w);
-    freewindow(w);
-  }
-  Dlg1(const Dlg1 &) = delete;
-  Dlg1 &operator=(const Dlg1 &) = delete;
-};
-
-class KeysGui : public zovtest::XvfbTest {
- protected:
-  void SetUp() override {
-    zovtest::XvfbTest::SetUp();
-    if (IsSkipped()) return;
-    zov_ui_drive(nullptr, nullptr);
-  }
-
-  // Runs the open window's loop until `last` is accepted (or the window closes), noting every
-  // event after the opening one; `onOpen` runs in the body when the window has opened, `onEvent`
-  // for each later event once it is noted.
-  Events loop(int last, const std::function<void()> &onOpen = [] {}, const std::function<void()> &onEvent = [] {}) {
-    Events seen;
-    if (StartEventLoop() == 0) {
-      bool leave = false;
-      do {
-        if (EVENT() == EVENT_OPENWINDOW) {
-          onOpen();
-        } else {
-          seen.emplace_back(EVENT(), FIELD());
-          onEvent();
-        }
-        leave = EVENT() == EVENT_ACCEPTED && FIELD() == last;
-      } while (EndEventLoop(leave ? -1 : 0) == 0);
-    }
-    return seen;
-  }
-
-  Window *faxForm(FaxFields &f, Queue &sheets) {
-    Window *w = pwopen(kModule, "P12$FAXFORM",
-                       {bindText(f.from, 30), bindText(f.name, 30), bindText(f.company, 30), bindText(f.fax, 30),
-                        bindByte(&f.include), bindQueue(sheets), bindText(f.subject, 30),
-                        bindText(f.comment, sizeof f.comment), bindByte(&f.sendnow)});
-    EXPECT_NE(w, nullptr) << ERROR_TEXT();
-    return w;
-  }
-
-  // Opens the fax form over f, lets `person` act once it is on the screen, runs its loop until
-  // `last` is accepted, and closes it again.
-  Events runFaxForm(FaxFields &f, const std::function<void(const Xdo &)> &person, int last,
-                    const std::function<void()> &onOpen = [] {}) {
-    char row[30];
-    Queue sheets(&kRowType, row);
-    Window *w = faxForm(f, sheets);
-    if (w == nullptr) return {};
-    OPENwindow(w);
-    Events seen;
-    {
-      Xdo::Helper helper("Fax Form", person);
-      seen = loop(last, onOpen);
-    }
-    CLOSEwindow(w);
-    freewindow(w);
-    return seen;
-  }
-};
+class KeysGui : public zovtest::DialogGuiTest {};
 
 constexpr int kName = 6, kFrom = 4, kOk = 19, kCancel = 20;  // controls of "P12$FAXFORM"
 
@@ -181,7 +88,7 @@ TEST_F(KeysGui, MessageBoxKeepsTheInputFromItsOwner) {
       // A click on the owner's Cancel button while the message is up changes nothing.
       std::string owner = Xdo::findWindow("Fax Form");
       Xdo form(owner);
-      Xdo::Geometry g = form.geometry();
+      Xdo::Geometry g = form.area();
       form.click(int((160 + 22) * g.w / 209.0), int((184 + 7) * g.h / 204.0));
       message.settle();
       message.key("Return");  // the message's OK
@@ -217,7 +124,7 @@ TEST_F(KeysGui, ListDoubleClickAndEnter) {
   long chosen = 0;
   {
     Xdo::Helper person("Cover Sheet Selection", [](const Xdo &x) {
-      Xdo::Geometry g = x.geometry();
+      Xdo::Geometry g = x.area();
       // Row 2 of ?BROWSE (8, 7, 160, 83): a little below the first row's height.
       int px = int(48 * g.w / 175.0), py = int(7 * g.h / 116.0) + 22;
       zovtest::run({"xdotool", "mousemove", "--window", x.id(), "--sync", std::to_string(px), std::to_string(py),
@@ -265,7 +172,7 @@ TEST_F(KeysGui, SelectOfAnOptionAfterAButtonPressFocusesItsRadio) {
       SetPropV(kRptDest, PROP_SELECTED, tc.selected);
       Xdo::Helper person("Report: focus", [&](const Xdo &x) {
         if (tc.by_mouse) {
-          Xdo::Geometry g = x.geometry();
+          Xdo::Geometry g = x.area();
           // The middle of ?PROCESSTOGGLE (81, 95, 83, 14) in the 313 x 120 window, from elsewhere:
           // xdotool's synchronous move waits for a motion that never comes when the pointer is
           // already there (an earlier case left it on the button).

@@ -62,7 +62,7 @@ class PurgeGui : public zovtest::XvfbTest {
 // The warning window is 260 by 102 dialog units; a control's centre in pixels follows from the
 // window's size on the screen.
 void clickAt(const Xdo &x, int du_x, int du_y, int du_w, int du_h) {
-  Xdo::Geometry g = x.geometry();
+  Xdo::Geometry g = x.area();
   ASSERT_GT(g.w, 0);
   double sx = g.w / 260.0, sy = g.h / 102.0;
   x.click(int((du_x + du_w / 2.0) * sx), int((du_y + du_h / 2.0) * sy));
@@ -106,17 +106,25 @@ TEST_F(PurgeGui, WarningEscapeIsTheCloseCommand) {
   EXPECT_EQ(zov_cursor(), 0);
 }
 
-TEST_F(PurgeGui, WarningTabThenSpacePressesYes) {
-  // Tab order is the control order: No (the first control that takes the focus), then Yes.
-  unsigned char result;
-  {
-    Xdo::Helper person(" Purge All Warning ", [](const Xdo &x) {
-      x.key("Tab");
-      x.key("space");
-    });
-    result = PURGEALLWARNING();
+// Tab order is the control order: No (the first control that takes the focus), then Yes. The
+// space key and Enter both press the focused button; Enter on No (the default button) is No.
+TEST_F(PurgeGui, WarningKeysOnTheFocusedButton) {
+  struct Case {
+    const char *tab, *press;
+    unsigned char result;
+  } cases[] = {{"Tab", "space", 1}, {"Tab", "Return", 1}, {"", "Return", 0}, {"shift+Tab", "Return", 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.tab) + " " + c.press);
+    unsigned char result;
+    {
+      Xdo::Helper person(" Purge All Warning ", [&](const Xdo &x) {
+        if (*c.tab) x.key(c.tab);
+        x.key(c.press);
+      });
+      result = PURGEALLWARNING();
+    }
+    EXPECT_EQ(result, c.result);
   }
-  EXPECT_EQ(result, 1);
 }
 
 TEST_F(PurgeGui, PurgeInProgressMessageClosedWithEnter) {
@@ -140,7 +148,7 @@ TEST_F(PurgeGui, PurgeInProgressMessageClosedWithOkClick) {
   unsigned char result;
   {
     Xdo::Helper person(" Purge All Message ", [](const Xdo &x) {
-      Xdo::Geometry g = x.geometry();
+      Xdo::Geometry g = x.area();
       x.click(int((105 + 25) * g.w / 260.0), int((59 + 7.5) * g.h / 83.0));  // ?OKBUTTON
     });
     result = CHECKPURGEALL();

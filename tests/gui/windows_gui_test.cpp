@@ -69,7 +69,7 @@ class WindowsGui : public zovtest::XvfbTest {
     {
       Xdo::Helper person(title, [&](const Xdo &x) {
         file = x.screenshot(shot);
-        geometry_ = x.geometry();
+        geometry_ = x.area();
         x.key("Escape");
       });
       if (StartEventLoop() == 0) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <thread>
 
+#include "runtime/ui/fltk/fltk_backend.h"
 #include "tests/gui/xvfb.h"
 
 namespace zovtest {
@@ -87,18 +88,40 @@ class Xdo {
     return g;
   }
 
+  // The window's definition area: the window less the status line at its foot (the place the
+  // definition's dialog units map to).
+  Geometry area() const {
+    Geometry g = geometry();
+    g.h -= zovrt::fltk::statusLineHeight();
+    return g;
+  }
+
   // A key by its X name ("Return", "Escape", "Tab", "alt+p", "space").
   void key(const std::string &keys) const { run({"xdotool", "key", "--clearmodifiers", keys}); }
+  // Keys one after another, by their X names separated by blanks ("Down Down Return"), each
+  // followed by `pause_ms` (a menu window may need to map between keys).
+  void keys(const std::string &names, int pause_ms = 0) const {
+    std::istringstream in(names);
+    for (std::string k; in >> k;) {
+      key(k);
+      if (pause_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pause_ms));
+    }
+  }
   // Text typed into the focused control.
   void type(const std::string &text) const { run({"xdotool", "type", "--delay", "5", text}); }
   // A left click at (x, y) pixels inside the window.
   void click(int x, int y) const {
     run({"xdotool", "mousemove", "--window", id_, "--sync", std::to_string(x), std::to_string(y), "click", "1"});
   }
-  // The window as a PNG file in screenshotDir(); returns the file's path.
+  // The window as a PNG file in screenshotDir() (the window's own area); returns the file's path.
   std::filesystem::path screenshot(const std::string &name) const {
     std::filesystem::path file = screenshotDir() / (name + ".png");
     run({"import", "-window", id_, file.string()});
+    // With a window manager, the picture with its frame (the title bar) too, in framed/.
+    if (Xvfb::instance().windowManager()) {
+      std::filesystem::create_directories(screenshotDir() / "framed");
+      run({"import", "-frame", "-window", id_, (screenshotDir() / "framed" / (name + ".png")).string()});
+    }
     return file;
   }
 

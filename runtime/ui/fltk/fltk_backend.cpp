@@ -1,837 +1,39 @@
-// The FLTK backend (see fltk_backend.h): one Fl_Double_Window per shown window, one widget per
-// control in definition order (drawing order and Tab order), refreshed from the window model and
-// reporting the user's actions through the runtime's input functions.
+// The FLTK backend (see fltk_backend.h): the display opened once with the user's locale, the
+// scheme and the scale; each shown window's WindowState (window_state.h) made, shown, waited on
+// and released; the cursor and the beep.
 #include "runtime/ui/fltk/fltk_backend.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_Box.H>
-#include <FL/Fl_Button.H>
-#include <FL/Fl_Check_Button.H>
-#include <FL/Fl_Choice.H>
-#include <FL/Fl_Double_Window.H>
-#include <FL/Fl_Hold_Browser.H>
-#include <FL/Fl_Input.H>
-#include <FL/Fl_Multiline_Input.H>
-#include <FL/Fl_Round_Button.H>
+#include <FL/Fl_Tooltip.H>
 #include <FL/fl_ask.H>
-#include <FL/fl_draw.H>
 #include <FL/x.H>
 
-#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
+#include <mutex>
 
-#include "runtime/ui/fltk/fonts.h"
-#include "runtime/ui/fltk/xpm.h"
+#include "runtime/ui/fltk/display.h"
+#include "runtime/ui/fltk/window_state.h"
 
 namespace zovrt::fltk {
 namespace {
 
-uint64_t g_frames = 0;
+// The status line's text and height as last drawn, for tests that read them while the window
+// waits (another thread), and the windows' scale.
+std::mutex g_status_mutex;
+std::string g_status_shown;
+std::atomic<int> g_status_height{0};
+std::atomic<double> g_scale{1.0};
 
-// ---- Texts ----
+}  // namespace
 
-// A text as an FLTK label: CR LF (or a lone CR) starts a line, and "@" is shown as itself rather
-// than starting one of FLTK's symbols. "&" keeps its meaning (the mnemonic; "&&" is one "&").
-std::string labelText(const std::string &s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    char ch = s[i];
-    if (ch == '\r') {
-      out += '\n';
-      if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
-    } else if (ch == '@') {
-      out += "@@";
-    } else {
-      out += ch;
-    }
-  }
-  return out;
+void noteStatus(const std::string &text) {
+  std::lock_guard<std::mutex> lock(g_status_mutex);
+  g_status_shown = text;
 }
 
-// A model text (CR LF lines) as an input widget shows it (LF lines), and back.
-std::string toWidget(const std::string &s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
-    out += s[i];
-  }
-  return out;
-}
-std::string toModel(const char *v) {
-  std::string out;
-  for (const char *p = v ? v : ""; *p; ++p) {
-    if (*p == '\n' && (p == v || p[-1] != '\r')) out += '\r';
-    out += *p;
-  }
-  return out;
-}
-
-// A list row as a menu item label: "&" and "/" are plain characters there.
-std::string menuLabel(const std::string &row) {
-  std::string out;
-  for (char ch : row) {
-    if (ch == '&') out += "&&";
-    else if (ch == '@') out += "@@";
-    else if (ch == '\t') out += ' ';
-    else out += ch;
-  }
-  return out;
-}
-
-// The widest text an ENTRY takes: the number of its picture ("@S30": 30), within its field.
-int entryLimit(const Control &c) {
-  int limit = 0;
-  const std::string &pic = c.def.picture;
-  size_t digits = pic.find_first_of("0123456789");
-  if (digits != std::string::npos) limit = std::atoi(pic.c_str() + digits);
-  if (c.bind.addr != nullptr && c.bind.size > 0 && (limit == 0 || int(c.bind.size) < limit))
-    limit = int(c.bind.size);
-  return limit;
-}
-
-class WindowState;
-
-// What a widget's callback needs: its window and its control.
-struct Ref {
-  WindowState *state;
-  size_t index;
-};
-
-void notifyFocus(Ref &ref);
-void widgetCallback(Fl_Widget *widget, void *data);
-
-// Widgets that tell the window when the user gives them the focus.
-template <class Base>
-class Focusing : public Base {
- public:
-  Focusing(Ref *ref, int x, int y, int w, int h) : Base(x, y, w, h), ref_(ref) {
-    this->callback(widgetCallback, ref);
-  }
-  int handle(int event) override {
-    int used = Base::handle(event);
-    if (event == FL_FOCUS && used) notifyFocus(*ref_);
-    return used;
-  }
-
- private:
-  Ref *ref_;
-};
-
-// A push button; the default button carries the dark outline that tells the user Enter presses it.
-class Button : public Focusing<Fl_Button> {
- public:
-  Button(Ref *ref, int x, int y, int w, int h, bool is_default)
-      : Focusing<Fl_Button>(ref, x, y, w, h), default_(is_default) {}
-  void draw() override {
-    Fl_Button::draw();
-    if (default_) {
-      fl_color(active_r() ? FL_BLACK : FL_INACTIVE_COLOR);
-      fl_rect(x(), y(), w(), h());
-    }
-  }
-
- private:
-  bool default_;
-};
-
-// A list of rows. Enter is left to the window (the default button), as in every other control;
-// FLTK's browser would keep it for itself.
-// Rows are drawn through the list's format: the first column's indent, and the line of a column
-// with a right border ("|").
-class Browser : public Focusing<Fl_Hold_Browser> {
- public:
-  using Focusing<Fl_Hold_Browser>::Focusing;
-  int handle(int event) override {
-    if (event == FL_KEYBOARD && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) return 0;
-    return Focusing<Fl_Hold_Browser>::handle(event);
-  }
-  void format(int indent, std::vector<int> borders) {
-    indent_ = indent;
-    borders_ = std::move(borders);
-  }
-
- protected:
-  void item_draw(void *item, int X, int Y, int W, int H) const override {
-    Fl_Hold_Browser::item_draw(item, X + indent_, Y, W - indent_, H);
-    fl_color(FL_DARK3);
-    for (int at : borders_) fl_yxline(X + at - 1, Y, Y + H - 1);
-  }
-
- private:
-  int indent_ = 0;
-  std::vector<int> borders_;  // right edges of the columns that have a border, from the row start
-};
-
-// A prompt or static text; a prompt's "&" letter with Alt moves to the control after it.
-class Label : public Fl_Box {
- public:
-  Label(Ref *ref, int x, int y, int w, int h, bool mnemonic) : Fl_Box(x, y, w, h), ref_(ref) {
-    if (mnemonic) set_flag(SHORTCUT_LABEL);
-    else clear_flag(SHORTCUT_LABEL);
-    mnemonic_ = mnemonic;
-  }
-  int handle(int event) override;
-
- private:
-  Ref *ref_;
-  bool mnemonic_;
-};
-
-// An IMAGE: the module's picture at its own size, or nothing when the module has none by that name.
-class ImageBox : public Fl_Widget {
- public:
-  ImageBox(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {}
-  void picture(Fl_Pixmap *p) {
-    if (p != picture_) {
-      picture_ = p;
-      redraw();
-    }
-  }
-  void draw() override {
-    if (picture_ != nullptr) picture_->draw(x(), y(), std::min(w(), picture_->w()), std::min(h(), picture_->h()));
-  }
-
- private:
-  Fl_Pixmap *picture_ = nullptr;
-};
-
-// A BOX (fill, then outline) or a LINE from one corner of the widget to the other.
-class Shape : public Fl_Widget {
- public:
-  Shape(int x, int y, int w, int h) : Fl_Widget(x, y, w, h) {}
-  bool line = false;
-  bool flip = false;  // a LINE rising to the right
-  bool has_outline = false, has_fill = false;
-  Fl_Color outline = FL_BLACK, fill = FL_WHITE;
-  void draw() override {
-    if (line) {
-      if (has_outline) {
-        fl_color(outline);
-        if (flip) fl_line(x(), y() + h() - 1, x() + w() - 1, y());
-        else fl_line(x(), y(), x() + w() - 1, y() + h() - 1);
-        return;
-      }
-      // An etched line, as a dialog separator is drawn.
-      bool vertical = w() <= 2;
-      fl_color(FL_DARK3);
-      if (vertical) fl_yxline(x(), y(), y() + h() - 1);
-      else fl_xyline(x(), y(), x() + w() - 1);
-      fl_color(FL_LIGHT3);
-      if (vertical) fl_yxline(x() + 1, y(), y() + h() - 1);
-      else fl_xyline(x(), y() + 1, x() + w() - 1);
-      return;
-    }
-    if (has_fill) {
-      fl_color(fill);
-      fl_rectf(x(), y(), w(), h());
-    }
-    fl_color(has_outline ? outline : FL_BLACK);
-    fl_rect(x(), y(), w(), h());
-  }
-};
-
-// The window; Enter and Escape go to the window's default and Escape buttons.
-class DialogWindow : public Fl_Double_Window {
- public:
-  DialogWindow(WindowState &state, int w, int h) : Fl_Double_Window(w, h), state_(state) {}
-  int handle(int event) override;
-  void draw() override {
-    Fl_Double_Window::draw();
-    ++g_frames;
-  }
-
- private:
-  WindowState &state_;
-};
-
-class FltkBackend;
-
-// The FLTK side of one prepared window.
-class WindowState : public Window::BackendState {
- public:
-  WindowState(FltkBackend &backend, Window &model);
-  ~WindowState() override;
-
-  void build();
-  void sync();  // every control whose model moved since it was last drawn
-  void enterKey();
-  void escapeKey();
-  void closeBox();
-  void callback(size_t index, Fl_Widget *widget);
-  void focused(size_t index);
-  void focusAfter(size_t index);  // a prompt's mnemonic
-  void holdFocus();               // before waiting: the FLTK focus back on the model's control
-
-  FltkBackend &backend;
-  Window &model;
-  FlFont font;
-  DialogUnits du;
-  std::unique_ptr<DialogWindow> window;
-  bool syncing = false;
-  bool wait_cursor = false;  // the cursor the window shows (a new X window shows the normal one)
-
- private:
-  struct Slot {
-    Fl_Widget *widget = nullptr;
-    uint64_t revision = 0;          // the control's revision last drawn
-    uint64_t queue_generation = 0;  // LIST: the queue's generation last drawn
-    std::vector<std::string> labels;
-    std::vector<Fl_Menu_Item> menu;
-    std::vector<int> columns;
-  };
-
-  Fl_Widget *makeWidget(Control &c, Ref *ref);
-  void place(Control &c, Slot &slot);
-  void syncControl(Control &c, Slot &slot);
-  void syncRows(Control &c, Slot &slot);
-  Fl_Pixmap *picture(const std::string &name);
-  Control *focusedControl();
-  Fl_Widget *focusWidget(int feq);
-  void applyFocus(Fl_Widget *widget);
-
-  std::vector<Slot> slots_;
-  std::vector<std::unique_ptr<Ref>> refs_;
-  std::map<const ModuleIcon *, std::unique_ptr<Picture>> pictures_;
-  std::string title_;
-  uint64_t window_revision_ = 0;
-  int applied_focus_ = -1;               // the model's focus last given to a widget
-  Fl_Widget *applied_widget_ = nullptr;  // and the widget that got it
-};
-
-class FltkBackend : public Backend {
- public:
-  const char *name() const override { return "fltk"; }
-  void show(Window &w) override;
-  void hide(Window &w) override;
-  void release(Window &w) override;
-  void changed(Window &w, const Control *c) override;
-  bool wait(Window &w) override;
-  void setCursor(bool wait) override;
-  void beep(int sound) override;
-
-  bool waitCursor() const { return wait_cursor_; }
-  // The dialog units of a font, measured once per face and size.
-  DialogUnits dialogUnits(const FlFont &font) {
-    auto key = std::make_pair(font.face, font.size);
-    auto it = units_.find(key);
-    if (it == units_.end()) it = units_.emplace(key, measureDialogUnits(font)).first;
-    return it->second;
-  }
-  void forget(WindowState *state) { live_.erase(std::remove(live_.begin(), live_.end(), state), live_.end()); }
-  WindowState *stateOf(const Window *w);
-
- private:
-  bool openDisplay();
-  void applyCursor(WindowState &state);
-
-  int display_ = 0;  // 0 not tried, 1 open, -1 cannot be opened
-  bool wait_cursor_ = false;
-  std::vector<WindowState *> live_;
-  std::map<std::pair<Fl_Font, Fl_Fontsize>, DialogUnits> units_;
-};
-
-// ---- Widgets ----
-
-void notifyFocus(Ref &ref) { ref.state->focused(ref.index); }
-
-void widgetCallback(Fl_Widget *widget, void *data) {
-  Ref *ref = static_cast<Ref *>(data);
-  ref->state->callback(ref->index, widget);
-}
-
-int Label::handle(int event) {
-  if (event == FL_SHORTCUT && mnemonic_ && Fl_Widget::test_shortcut(label(), true)) {
-    ref_->state->focusAfter(ref_->index);
-    return 1;
-  }
-  return Fl_Box::handle(event);
-}
-
-int DialogWindow::handle(int event) {
-  if (event == FL_SHORTCUT) {
-    int key = Fl::event_key();
-    if (key == FL_Enter || key == FL_KP_Enter) {
-      state_.enterKey();
-      return 1;
-    }
-    if (key == FL_Escape) {
-      state_.escapeKey();
-      return 1;
-    }
-  }
-  return Fl_Double_Window::handle(event);
-}
-
-void windowCallback(Fl_Widget *, void *data) {
-  WindowState *state = static_cast<WindowState *>(data);
-  if ((Fl::event() == FL_SHORTCUT || Fl::event() == FL_KEYBOARD) && Fl::event_key() == FL_Escape)
-    state->escapeKey();
-  else
-    state->closeBox();
-}
-
-// ---- WindowState ----
-
-WindowState::WindowState(FltkBackend &b, Window &m) : backend(b), model(m) {}
-
-WindowState::~WindowState() {
-  backend.forget(this);
-  if (window) window->hide();
-  window.reset();  // deletes the widgets with it
-}
-
-Fl_Pixmap *WindowState::picture(const std::string &name) {
-  const ModuleIcon *icon = model.icon(name);
-  if (icon == nullptr) return nullptr;
-  auto it = pictures_.find(icon);
-  if (it == pictures_.end())
-    it = pictures_.emplace(icon, Picture::fromXpm(reinterpret_cast<const char *>(icon->data), icon->size)).first;
-  return it->second ? it->second->pixmap() : nullptr;
-}
-
-Fl_Widget *WindowState::makeWidget(Control &c, Ref *ref) {
-  FlFont f = mapFont(c.def.font);
-  Fl_Widget *widget = nullptr;
-  switch (c.def.type) {
-    case ControlType::Panel: {
-      auto *box = new Fl_Box(0, 0, 1, 1);
-      box->box(FL_ENGRAVED_FRAME);
-      widget = box;
-      break;
-    }
-    case ControlType::Option:
-    case ControlType::Group: {
-      if (!c.def.has_at) return nullptr;  // spans its members; nothing of its own to draw
-      auto *box = new Label(ref, 0, 0, 1, 1, false);
-      box->box(c.text.empty() ? FL_NO_BOX : FL_ENGRAVED_FRAME);
-      box->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
-      widget = box;
-      break;
-    }
-    case ControlType::Image:
-      widget = new ImageBox(0, 0, 1, 1);
-      break;
-    case ControlType::Prompt:
-    case ControlType::String: {
-      auto *label = new Label(ref, 0, 0, 1, 1, c.def.type == ControlType::Prompt);
-      label->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
-      widget = label;
-      break;
-    }
-    case ControlType::Button:
-      widget = new Button(ref, 0, 0, 1, 1, c.def.is_default);
-      break;
-    case ControlType::Check: {
-      auto *check = new Focusing<Fl_Check_Button>(ref, 0, 0, 1, 1);
-      check->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
-      widget = check;
-      break;
-    }
-    case ControlType::Radio: {
-      auto *radio = new Focusing<Fl_Round_Button>(ref, 0, 0, 1, 1);
-      radio->type(FL_RADIO_BUTTON);
-      radio->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
-      widget = radio;
-      break;
-    }
-    case ControlType::Entry: {
-      auto *entry = new Focusing<Fl_Input>(ref, 0, 0, 1, 1);
-      entry->when(FL_WHEN_CHANGED);
-      int limit = entryLimit(c);
-      if (limit > 0) entry->maximum_size(limit);
-      entry->textfont(f.face);
-      entry->textsize(f.size);
-      widget = entry;
-      break;
-    }
-    case ControlType::Text: {
-      auto *text = new Focusing<Fl_Multiline_Input>(ref, 0, 0, 1, 1);
-      text->when(FL_WHEN_CHANGED);
-      text->wrap(1);
-      if (c.bind.size > 0) text->maximum_size(int(c.bind.size));
-      text->textfont(f.face);
-      text->textsize(f.size);
-      widget = text;
-      break;
-    }
-    case ControlType::List: {
-      if (c.def.drop) {
-        auto *choice = new Focusing<Fl_Choice>(ref, 0, 0, 1, 1);
-        choice->when(FL_WHEN_RELEASE | FL_WHEN_NOT_CHANGED);
-        choice->textfont(f.face);
-        choice->textsize(f.size);
-        widget = choice;
-      } else {
-        auto *browser = new Browser(ref, 0, 0, 1, 1);
-        browser->when(FL_WHEN_CHANGED | FL_WHEN_NOT_CHANGED);
-        browser->textfont(f.face);
-        browser->textsize(f.size);
-        widget = browser;
-      }
-      break;
-    }
-    case ControlType::Line:
-    case ControlType::Box: {
-      auto *shape = new Shape(0, 0, 1, 1);
-      shape->line = c.def.type == ControlType::Line;
-      if (c.def.color) {
-        shape->has_outline = true;
-        shape->outline = fl_rgb_color(c.def.color->r, c.def.color->g, c.def.color->b);
-      }
-      if (c.def.fill) {
-        shape->has_fill = true;
-        shape->fill = fl_rgb_color(c.def.fill->r, c.def.fill->g, c.def.fill->b);
-      }
-      widget = shape;
-      break;
-    }
-  }
-  widget->labelfont(f.face);
-  widget->labelsize(f.size);
-  widget->labelcolor(f.color);
-  if (!c.def.tip.empty()) widget->copy_tooltip(c.def.tip.c_str());
-  return widget;
-}
-
-void WindowState::build() {
-  font = mapFont(model.def().font);
-  du = backend.dialogUnits(font);
-  window = std::make_unique<DialogWindow>(*this, std::max(1, du.px(model.w)), std::max(1, du.py(model.h)));
-  window->xclass("zov");
-  window->callback(windowCallback, this);
-  window->labelfont(font.face);
-  window->labelsize(font.size);
-  slots_.assign(model.controls.size(), Slot{});
-  refs_.clear();
-  window->begin();
-  for (Control &c : model.controls) {
-    refs_.push_back(std::make_unique<Ref>(Ref{this, c.index}));
-    slots_[c.index].widget = makeWidget(c, refs_.back().get());
-  }
-  window->end();
-  window->set_modal();
-}
-
-// The control's rectangle in pixels: its dialog units, or its natural or picture size.
-void WindowState::place(Control &c, Slot &slot) {
-  Fl_Widget *widget = slot.widget;
-  int X = du.px(c.x), Y = du.py(c.y);
-  int W = du.pw(c.x, c.w), H = du.ph(c.y, c.h);
-  bool natural_w = c.def.w_kind != SizeKind::Fixed && c.w == c.def.w;
-  bool natural_h = c.def.h_kind != SizeKind::Fixed && c.h == c.def.h;
-  if (natural_w || natural_h) {
-    int tw = 0, th = 0;
-    if (c.def.type == ControlType::Image) {
-      Fl_Pixmap *p = picture(c.text);
-      tw = p ? p->w() : 0;
-      th = p ? p->h() : 0;
-    } else {
-      fl_font(widget->labelfont(), widget->labelsize());
-      std::string text = labelText(c.text);
-      fl_measure(text.c_str(), tw, th, 0);
-      th = std::max(th, fl_height());
-      switch (c.def.type) {
-        case ControlType::Check:
-        case ControlType::Radio:
-          tw += widget->labelsize() + 16;  // the box or ring, its spacing and the label's insets
-          th = std::max(th + 2, du.ph(c.y, 10));
-          break;
-        case ControlType::Button:
-          tw += 16;
-          th = std::max(th + 6, du.ph(c.y, 14));
-          break;
-        default:
-          tw += 8;  // FLTK insets a left-aligned label by 3 pixels on each side
-          break;
-      }
-    }
-    if (natural_w) W = tw;
-    if (natural_h) H = th;
-  }
-  if (c.def.type == ControlType::Line) {
-    auto *shape = static_cast<Shape *>(widget);
-    int x2 = du.px(c.x + c.w), y2 = du.py(c.y + c.h);
-    shape->flip = (x2 < X) != (y2 < Y);
-    X = std::min(X, x2);
-    Y = std::min(Y, y2);
-    W = std::max(2, std::abs(x2 - du.px(c.x)) + 1);
-    H = std::max(2, std::abs(y2 - du.py(c.y)) + 1);
-  }
-  W = std::max(W, 1);
-  H = std::max(H, 1);
-  if (widget->x() != X || widget->y() != Y || widget->w() != W || widget->h() != H) {
-    widget->resize(X, Y, W, H);
-    window->redraw();  // what the control uncovered
-  }
-}
-
-void WindowState::syncRows(Control &c, Slot &slot) {
-  size_t rows = model.rows(c);
-  long selected = c.selected;
-  if (c.def.drop) {
-    auto *choice = static_cast<Fl_Choice *>(slot.widget);
-    slot.labels.clear();
-    for (size_t r = 1; r <= rows; ++r) slot.labels.push_back(menuLabel(model.rowText(c, r)));
-    slot.menu.assign(rows + 1, Fl_Menu_Item{});
-    for (size_t r = 0; r < rows; ++r) slot.menu[r].text = slot.labels[r].c_str();
-    choice->menu(slot.menu.data());
-    if (selected >= 1 && size_t(selected) <= rows) choice->value(int(selected - 1));
-    else choice->value(static_cast<const Fl_Menu_Item *>(nullptr));
-    choice->redraw();
-    return;
-  }
-  auto *browser = static_cast<Browser *>(slot.widget);
-  std::vector<ListColumn> columns;
-  parseListFormat(c.def.format, &columns);
-  slot.columns.clear();
-  std::vector<int> borders;
-  int right = 0;
-  for (const ListColumn &col : columns) {
-    slot.columns.push_back(du.pw(right, col.width));
-    right += col.width;
-    if (col.right_border) borders.push_back(du.px(right));
-  }
-  slot.columns.push_back(0);
-  browser->format(columns.empty() ? 0 : du.px(columns[0].indent), std::move(borders));
-  browser->column_widths(slot.columns.data());
-  browser->column_char('\t');
-  int top = browser->topline();
-  browser->clear();
-  for (size_t r = 1; r <= rows; ++r) browser->add(("@." + model.rowText(c, r)).c_str());
-  browser->topline(top);
-  if (selected >= 1 && size_t(selected) <= rows) {
-    browser->value(int(selected));
-    if (!browser->displayed(int(selected))) browser->middleline(int(selected));
-  } else {
-    browser->deselect();
-  }
-}
-
-void WindowState::syncControl(Control &c, Slot &slot) {
-  Fl_Widget *widget = slot.widget;
-  if (widget == nullptr) return;
-  // What a person sees of the control depends on its parents too: checked on every pass.
-  bool visible = model.visible(c), enabled = model.enabled(c);
-  if (visible != (widget->visible() != 0)) visible ? widget->show() : widget->hide();
-  if (enabled != (widget->active() != 0)) enabled ? widget->activate() : widget->deactivate();
-  if (c.def.type == ControlType::Radio) {
-    const Control *option = model.byFeq(c.def.parent);
-    int chosen = 0;
-    if (option != nullptr) {
-      std::vector<const Control *> radios = model.radios(*option);
-      for (size_t i = 0; i < radios.size(); ++i)
-        if (radios[i] == &c && long(i + 1) == option->selected) chosen = 1;
-    }
-    auto *radio = static_cast<Fl_Round_Button *>(widget);
-    if (radio->value() != chosen) radio->value(chosen);
-  }
-  bool queue_moved = c.def.type == ControlType::List && c.bind.queue != nullptr &&
-                     c.bind.queue->generation() != slot.queue_generation;
-  if (slot.revision == c.revision && !queue_moved) return;
-  slot.revision = c.revision;
-  switch (c.def.type) {
-    case ControlType::Image:
-      static_cast<ImageBox *>(widget)->picture(picture(c.text));
-      break;
-    case ControlType::Entry:
-    case ControlType::Text: {
-      auto *input = static_cast<Fl_Input_ *>(widget);
-      std::string shown = toWidget(c.contents);
-      if (shown != input->value()) input->value(shown.c_str());
-      break;
-    }
-    case ControlType::Check: {
-      auto *check = static_cast<Fl_Check_Button *>(widget);
-      if (check->value() != int(c.checked)) check->value(c.checked);
-      break;
-    }
-    case ControlType::List:
-      if (c.bind.queue != nullptr) slot.queue_generation = c.bind.queue->generation();
-      syncRows(c, slot);
-      break;
-    default:
-      break;
-  }
-  switch (c.def.type) {
-    case ControlType::Prompt:
-    case ControlType::String:
-    case ControlType::Button:
-    case ControlType::Check:
-    case ControlType::Radio:
-    case ControlType::Group:
-    case ControlType::Option: {
-      std::string text = labelText(c.text);
-      if (widget->label() == nullptr || text != widget->label()) {
-        widget->copy_label(text.c_str());
-        window->redraw();  // a shorter text leaves the old one behind otherwise
-      }
-      break;
-    }
-    default:
-      break;
-  }
-  place(c, slot);
-  widget->redraw();
-}
-
-void WindowState::sync() {
-  syncing = true;
-  if (window_revision_ != model.revision) {
-    window_revision_ = model.revision;
-    if (title_ != model.title) {
-      title_ = model.title;
-      window->copy_label(title_.c_str());
-    }
-    int W = std::max(1, du.px(model.w)), H = std::max(1, du.py(model.h));
-    int X = window->x(), Y = window->y();
-    if (model.x) X = du.px(*model.x);
-    if (model.y) Y = du.py(*model.y);
-    if (!window->shown()) {
-      // Centred over the window it is modal over, or on the screen.
-      int sx, sy, sw, sh;
-      Fl::screen_xywh(sx, sy, sw, sh);
-      WindowState *owner = backend.stateOf(model.owner);
-      if (owner != nullptr && owner->window && owner->window->shown()) {
-        sx = owner->window->x();
-        sy = owner->window->y();
-        sw = owner->window->w();
-        sh = owner->window->h();
-      }
-      if (!model.x) X = sx + (sw - W) / 2;
-      if (!model.y) Y = sy + (sh - H) / 2;
-    }
-    if (X != window->x() || Y != window->y() || W != window->w() || H != window->h()) window->resize(X, Y, W, H);
-  }
-  for (Control &c : model.controls) syncControl(c, slots_[c.index]);
-  // A new focus, or an OPTION with the focus whose selection moved to another radio.
-  Fl_Widget *widget = focusWidget(model.focus);
-  if (model.focus != applied_focus_ || widget != applied_widget_) {
-    applied_focus_ = model.focus;
-    applied_widget_ = widget;
-    applyFocus(widget);
-  }
-  syncing = false;
-}
-
-// The widget that shows control feq's focus: the control's own, or for an OPTION its selected
-// radio (the first radio when none is selected, or when the selected one is hidden or disabled).
-// nullptr when no widget of it can take the focus now.
-Fl_Widget *WindowState::focusWidget(int feq) {
-  Control *c = model.byFeq(feq);
-  if (c == nullptr) return nullptr;
-  auto usable = [](Fl_Widget *widget) { return widget != nullptr && widget->visible() && widget->active(); };
-  if (c->def.type != ControlType::Option) {
-    Fl_Widget *widget = slots_[c->index].widget;
-    return usable(widget) ? widget : nullptr;
-  }
-  std::vector<const Control *> radios = model.radios(*c);
-  if (c->selected >= 1 && size_t(c->selected) <= radios.size()) {
-    Fl_Widget *widget = slots_[radios[size_t(c->selected - 1)]->index].widget;
-    if (usable(widget)) return widget;
-  }
-  for (const Control *radio : radios)
-    if (Fl_Widget *widget = slots_[radio->index].widget; usable(widget)) return widget;
-  return nullptr;
-}
-
-// Gives widget the FLTK focus without reporting it back as the user's move (the model already
-// has it: an OPTION keeps the focus itself while its radio shows it).
-void WindowState::applyFocus(Fl_Widget *widget) {
-  if (widget == nullptr || Fl::focus() == widget) return;
-  bool was_syncing = syncing;
-  syncing = true;
-  widget->take_focus();
-  syncing = was_syncing;
-}
-
-// The focus the program set wins over one FLTK moved on its own after the last sync: a button
-// takes the focus when pressed, before its callback reports the press, and a drop-down list or a
-// browser takes it on a click without telling its widget.
-void WindowState::holdFocus() {
-  Fl_Widget *widget = focusWidget(model.focus);
-  if (widget == nullptr || Fl::focus() == widget) return;
-  // A control the model does not follow (no field equate) keeps a focus the user gave it.
-  for (Control &c : model.controls)
-    if (c.def.feq == 0 && slots_[c.index].widget != nullptr && slots_[c.index].widget == Fl::focus()) return;
-  applied_focus_ = model.focus;
-  applied_widget_ = widget;
-  applyFocus(widget);
-}
-
-Control *WindowState::focusedControl() {
-  Fl_Widget *focus = Fl::focus();
-  for (Control &c : model.controls)
-    if (focus != nullptr && slots_[c.index].widget == focus) return &c;
-  return nullptr;
-}
-
-void WindowState::focused(size_t index) {
-  if (syncing) return;
-  Control &c = model.controls[index];
-  if (c.def.feq == 0) return;
-  input::focus(model, c);
-  applied_focus_ = model.focus;
-  applied_widget_ = focusWidget(model.focus);
-}
-
-void WindowState::focusAfter(size_t index) {
-  for (size_t i = index + 1; i < model.controls.size(); ++i) {
-    Fl_Widget *widget = slots_[i].widget;
-    if (widget != nullptr && model.controls[i].takesFocus() && widget->visible() && widget->active() &&
-        widget->take_focus())
-      return;
-  }
-}
-
-// Enter and Escape: the entry being edited is accepted first, as leaving it for the button would.
-void WindowState::enterKey() {
-  if (Control *c = focusedControl(); c != nullptr && (c->def.type == ControlType::Entry || c->def.type == ControlType::Text))
-    input::accept(model, *c);
-  input::key(model, "Enter");
-}
-
-void WindowState::escapeKey() { input::key(model, "Escape"); }
-
-void WindowState::closeBox() { input::close(model); }
-
-void WindowState::callback(size_t index, Fl_Widget *widget) {
-  if (syncing) return;
-  Control &c = model.controls[index];
-  switch (c.def.type) {
-    case ControlType::Button:
-    case ControlType::Check:
-    case ControlType::Radio:
-      input::click(model, c);
-      break;
-    case ControlType::Entry:
-    case ControlType::Text:
-      input::edit(model, c, toModel(static_cast<Fl_Input_ *>(widget)->value()));
-      break;
-    case ControlType::List:
-      if (c.def.drop) {
-        int row = static_cast<Fl_Choice *>(widget)->value() + 1;
-        if (row >= 1) input::pick(model, c, row);
-      } else {
-        int row = static_cast<Browser *>(widget)->value();
-        if (row < 1) break;
-        // FLTK reports a double click when the second click is released.
-        if (Fl::event_clicks() > 0 && Fl::event() == FL_RELEASE) input::doubleClick(model, c, row);
-        else if (row != c.selected) input::pick(model, c, row);
-      }
-      break;
-    default:
-      break;
-  }
-  // The model may have refused or changed the action (a cut text, a radio of another group).
-  sync();
-}
+void noteStatusHeight(int height) { g_status_height = height; }
 
 // ---- FltkBackend ----
 
@@ -843,12 +45,15 @@ WindowState *FltkBackend::stateOf(const Window *w) {
 bool FltkBackend::openDisplay() {
   if (display_ == 0) {
     // Opened here rather than by FLTK, which ends the process when the display cannot be opened.
-    Display *d = XOpenDisplay(nullptr);
+    Display *d = fltk::openDisplay();
     if (d == nullptr) {
       display_ = -1;
     } else {
       fl_open_display(d);
       Fl::visible_focus(1);
+      Fl::scheme(schemeName(std::getenv("FLTK_SCHEME")).c_str());
+      scale_ = chooseScale(std::getenv("ZOV_SCALE"), xftDpi(d), screenDpi(d));
+      g_scale = scale_;
       display_ = 1;
     }
   }
@@ -872,6 +77,9 @@ void FltkBackend::show(Window &w) {
     live_.push_back(state);
   }
   state->sync();
+  // Tips in the window's own font.
+  Fl_Tooltip::font(state->font.face);
+  Fl_Tooltip::size(state->font.size);
   state->window->show();
   applyCursor(*state);
 }
@@ -884,7 +92,10 @@ void FltkBackend::hide(Window &w) {
   }
 }
 
-void FltkBackend::release(Window &w) { w.backend_state.reset(); }
+void FltkBackend::release(Window &w) {
+  w.backend_state.reset();
+  noteStatus("");
+}
 
 void FltkBackend::changed(Window &w, const Control *) {
   if (WindowState *state = stateOf(&w); state != nullptr && !state->syncing) state->sync();
@@ -927,9 +138,16 @@ void FltkBackend::beep(int sound) {
   fl_beep(sound == BEEP_SYSEXCLAMATION ? FL_BEEP_ERROR : FL_BEEP_DEFAULT);
 }
 
-}  // namespace
+uint64_t framesDrawn() { return frameCount(); }
 
-uint64_t framesDrawn() { return g_frames; }
+int statusLineHeight() { return g_status_height; }
+
+double windowScale() { return g_scale; }
+
+std::string statusShown() {
+  std::lock_guard<std::mutex> lock(g_status_mutex);
+  return g_status_shown;
+}
 
 }  // namespace zovrt::fltk
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "runtime/ui/fltk/display.h"
 #include "runtime/ui/fltk/fonts.h"
 #include "runtime/ui/fltk/xpm.h"
 #include "tests/gui/xvfb_fixture.h"
@@ -84,6 +85,32 @@ TEST(Fonts, FacesWeightsAndSizes) {
   zovrt::Font maroon;
   maroon.color = zovrt::Rgb{128, 0, 0};
   EXPECT_EQ(mapFont(maroon).color, fl_rgb_color(128, 0, 0));
+}
+
+// The windows' scale: ZOV_SCALE when it is a sensible number, else Xft.dpi, else the screen, in
+// quarters and never below 1; the font grows with it.
+TEST(Display, ScaleFromTheSettingTheResourceOrTheScreen) {
+  struct Case {
+    const char *setting;
+    std::optional<double> xft;
+    double screen;
+    double scale;
+  } cases[] = {
+      {nullptr, std::nullopt, 96, 1},     {nullptr, std::nullopt, 192, 2},   {nullptr, 192.0, 96, 2},
+      {nullptr, 96.0, 192, 1},            {nullptr, std::nullopt, 100, 1},   {nullptr, 144.0, 96, 1.5},
+      {nullptr, std::nullopt, 72, 1},     {nullptr, std::nullopt, 0, 1},     {"1.5", 192.0, 192, 1.5},
+      {"", 192.0, 96, 2},                 {"big", std::nullopt, 192, 2},     {"0", std::nullopt, 96, 1},
+      {"100", std::nullopt, 96, 1},       {"2x", std::nullopt, 96, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.setting ? c.setting : "(unset)") + " " + std::to_string(c.screen));
+    EXPECT_DOUBLE_EQ(chooseScale(c.setting, c.xft, c.screen), c.scale);
+  }
+  EXPECT_EQ(mapFont(zovrt::Font{}, 2.0).size, 21);  // 8 points at 192 dpi
+  EXPECT_EQ(schemeName(nullptr), kDefaultScheme);
+  EXPECT_EQ(schemeName(""), kDefaultScheme);
+  EXPECT_EQ(schemeName("none"), "none");
+  EXPECT_EQ(schemeName("plastic"), "plastic");
 }
 
 class DialogUnitsTest : public zovtest::XvfbTest {};

@@ -37,7 +37,7 @@ Fl_Font sansFace() {
 
 }  // namespace
 
-FlFont mapFont(const Font &font) {
+FlFont mapFont(const Font &font, double scale) {
   FlFont out;
   const std::string &face = font.face;
   if (contains(face, "courier") || contains(face, "fixed") || contains(face, "terminal") || contains(face, "mono"))
@@ -48,7 +48,7 @@ FlFont mapFont(const Font &font) {
     out.face = sansFace();
   if (font.weight >= 700) out.face += FL_BOLD;
   int points = font.size > 0 ? font.size : 8;
-  out.size = static_cast<Fl_Fontsize>(std::lround(points * kDotsPerInch / kPointsPerInch));
+  out.size = static_cast<Fl_Fontsize>(std::lround(points * kDotsPerInch * scale / kPointsPerInch));
   if (font.color) out.color = fl_rgb_color(font.color->r, font.color->g, font.color->b);
   return out;
 }

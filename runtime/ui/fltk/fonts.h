@@ -21,8 +21,9 @@ struct FlFont {
 };
 
 // The FLTK face for a typeface name (sans serif, serif and fixed faces by their usual names; any
-// other name gets the sans serif face), bold from weight 700 up, points to pixels at 96 dpi.
-FlFont mapFont(const Font &font);
+// other name gets the sans serif face), bold from weight 700 up, points to pixels at 96 dpi times
+// the windows' scale (2 at 192 dpi).
+FlFont mapFont(const Font &font, double scale = 1.0);
 
 // Dialog units of one font, in pixels per unit.
 struct DialogUnits {
