@@ -39,4 +39,5 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/zov.pc.in ${PROJECT_BINARY_DIR}/zov.pc 
 install(FILES ${PROJECT_BINARY_DIR}/zov.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 
 install(FILES ${PROJECT_SOURCE_DIR}/docs/zov-command.md ${PROJECT_SOURCE_DIR}/docs/host-example.c
+  ${PROJECT_SOURCE_DIR}/runtime/table/storage-format.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT development OPTIONAL)

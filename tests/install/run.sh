@@ -67,6 +67,11 @@ LD_LIBRARY_PATH=$libdir "$work/consumer/driven_host" "$work/fax2"
 answer=$(echo "click ?YESBUTTON" | "$prefix/bin/zov" purge-warning --script -)
 [ "$answer" = '{"result":1,"cursor":1,"printer":{"device":"Office Laser","copies":1,"to_file":false,"file":""}}' ] ||
   { echo "installed zov answered: $answer"; exit 1; }
+# The documents: the command reference, the host example and the data files' stored form.
+for doc in zov-command.md host-example.c storage-format.md; do
+  [ -f "$prefix/share/doc/zov/$doc" ] || { echo "not installed: share/doc/zov/$doc"; exit 1; }
+done
+
 # 4. The man page, made from the command's help, renders; it lists every command.
 page=$prefix/share/man/man1/zov.1
 [ -f "$page" ] || { echo "not installed: share/man/man1/zov.1"; exit 1; }
