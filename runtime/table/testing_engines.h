@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -58,10 +61,12 @@ inline std::string pgTestUri(bool tcp = false) {
   return "postgresql://zov@" + encoded + ":" + pgTestPort() + "/zov";
 }
 
-// A data file name of its own for each test folder: schemas of one server are shared by the run.
+// A data file name of its own for each test folder and test program run: the server's schemas
+// outlive one program (a test run again on the same server starts afresh).
 inline std::string pgTestFile(const std::filesystem::path &dir, const std::string &file) {
+  static const std::string run = std::to_string(::getpid()) + "." + std::to_string(std::time(nullptr));
   uint32_t h = 2166136261u;
-  for (unsigned char c : dir.string()) h = (h ^ c) * 16777619u;
+  for (unsigned char c : dir.string() + "\n" + run) h = (h ^ c) * 16777619u;
   char hex[9];
   std::snprintf(hex, sizeof hex, "%08x", h);
   size_t slash = file.rfind('/');
