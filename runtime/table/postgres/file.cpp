@@ -58,13 +58,6 @@ const Engine &engine() {
   return e;
 }
 
-std::string storedTableName(const std::string &table) {
-  std::string s = table;
-  for (char &c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 std::string PgFile::schema() const { return quoteIdent(session_.name().schema); }
 
 Failure PgFile::inspect(Kind &kind, const std::string &what) {

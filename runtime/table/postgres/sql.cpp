@@ -5,6 +5,14 @@
 
 namespace zovrt::table::postgres {
 
+std::string storedTableName(const std::string &table) {
+  std::string s = table;
+  for (char &c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+
 PgSql buildPgSql(const zov_table *t, const std::string &qt, const std::string &table, const std::vector<KeyPlan> &keys) {
   PgSql s;
   const std::string recno = quoteIdent(kRecnoColumn);
