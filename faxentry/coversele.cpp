@@ -7,11 +7,15 @@
 //            -> opened -> window opened: list filled (empty: as No Cover)   (onOpened)
 //                      -> Select or double click: cover sheet looked up     (select)
 //                           gone: message, list rebuilt, row 1 -> open again
-//                           found: lock count moved, ending                 (moveLockCount)
+//                           found: lock count moved, ending                 (moveCount)
+//                             not recorded: message, ending
 //                      -> No Cover, Cancel, close -> ending                 (run)
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "faxentry/coversheet.h"
+#include "faxentry/lockcount.h"
 #include "faxentry/record.h"
 #include "runtime/window/runtime.h"
 #include "zov/driver.h"
@@ -21,6 +25,7 @@ namespace {
 
 using namespace zovrt;
 using zov::faxentry::Field;
+using zov::faxentry::fetchCoverSheet;
 
 // Field equates of "P7$CVRSELEWINDOW".
 enum : int { kBrowseList = 1, kNoCover = 2, kCancel = 3, kSelect = 4 };
@@ -28,39 +33,6 @@ enum : int { kBrowseList = 1, kNoCover = 2, kCancel = 3, kSelect = 4 };
 constexpr int32_t kCancelledWithoutSheet = -1;
 
 const char *const kNotFoundText = "|Record not found.||Selection list will rebuild.|Please select another cover sheet.|";
-
-// Fetches cover sheet `id` through CSH:ID_Key into the record buffer; true when found.
-bool fetchCoverSheet(int32_t id) {
-  CLEAR(ZOV__CSH.record, ZOV__CSH.type, 0);
-  Field(ZOV__CSH, "CSH:SYSID").setNumber(id);
-  FILE_GETfk(&ZOV__CSH, zov::faxentry::keyNamed(ZOV__CSH, "CSH:ID_Key"));
-  return ERRCODE() == 0;
-}
-
-// Moves CSH:LOCKCOUNT of cover sheet `id` by `delta` (+1 or -1). The fetch and the write-back are
-// one transaction of the data file, so a count changed by another workstation in between is never
-// overwritten; a count is never taken below 0 nor past the largest LONG. When the caller already
-// has a transaction active on the data file (the fax tables may share it), the fetch and the write
-// take part in that one, which already holds the file's write lock, and its owner commits or rolls
-// it back. Failures are not reported.
-void moveLockCount(int32_t id, int delta) {
-  FILE_BEGIN(&ZOV__CSH);
-  const bool own = ERRCODE() == 0;
-  if (!own && ERRCODE() != ZOV_ETRANS) return;
-  bool stored = false;
-  if (fetchCoverSheet(id)) {
-    Field lockcount(ZOV__CSH, "CSH:LOCKCOUNT");
-    const int32_t count = lockcount.number();
-    if (delta > 0 ? count < INT32_MAX : count > 0) {
-      lockcount.setNumber(count + delta);
-      FILE_PUTf(&ZOV__CSH);
-      stored = ERRCODE() == 0;
-    }
-  }
-  if (!own) return;
-  if (stored) FILE_COMMIT(&ZOV__CSH);
-  else FILE_ROLLBACK(&ZOV__CSH);
-}
 
 class CoverSelection {
  public:
@@ -143,11 +115,21 @@ class CoverSelection {
       return;
     }
     chosen_ = result_ = Field(ZOV__CSH, "CSH:SYSID").number();
-    if (lockCounting_ && current_ != chosen_) {
-      if (current_ != 0) moveLockCount(current_, -1);
-      moveLockCount(chosen_, +1);
-    }
+    if (lockCounting_ && current_ != chosen_) moveCount();
     ended_ = true;
+  }
+
+  // Moves one lock count from CURRENTSHEET to the chosen cover sheet (the record buffer holds it),
+  // and tells the user when the move could not be recorded. The choice stands either way.
+  void moveCount() {
+    const std::string toName = Field(ZOV__CSH, "CSH:DESCRIPTION").clipped();
+    SETCURSOR(true);
+    const zov::faxentry::LockCountMove move = zov::faxentry::moveLockCount(current_, chosen_);
+    SETCURSOR(false);
+    if (move.recorded) return;
+    std::optional<std::string> fromName;
+    if (current_ != 0 && fetchCoverSheet(current_)) fromName = Field(ZOV__CSH, "CSH:DESCRIPTION").clipped();
+    MessageBox(zov::faxentry::notRecordedText(fromName, toName, move.reason), "Error", ICON_EXCLAMATION, BUTTON_OK);
   }
 
   const char *folder_;

@@ -92,6 +92,13 @@ void releaseCoverSheets() {
   if (CVR_Open == 0) FILE_CLOSE(&ZOV__CSH);
 }
 
+bool fetchCoverSheet(int32_t id) {
+  CLEAR(ZOV__CSH.record, ZOV__CSH.type, 0);
+  csh().sysid.setNumber(id);
+  FILE_GETfk(&ZOV__CSH, keyNamed(ZOV__CSH, "CSH:ID_Key"));
+  return ERRCODE() == 0;
+}
+
 void positionAtFirstCoverSheet() {
   CLEAR(ZOV__CSH.record, ZOV__CSH.type, 0);
   csh().filetype.assign("C");

@@ -48,6 +48,10 @@ int32_t openCoverSheets(const char *folder);
 // Cover sheet release: counts one user less and closes ZOV__CSH when none is left.
 void releaseCoverSheets();
 
+// Fetches cover sheet `id` through CSH:ID_Key into the record buffer (the table must be open);
+// true when found, otherwise ERRCODE() says why (ZOV_ENOTFOUND: there is none).
+bool fetchCoverSheet(int32_t id);
+
 // Cover sheet scan: calls accept() with the cover sheet record buffer holding each cover sheet
 // (type "C") that `application` (without trailing blanks) may use, in CSH:Description_Key order. The table must be open.
 // Leaves the record buffer holding the record that ended the scan.

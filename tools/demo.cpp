@@ -1,4 +1,6 @@
-// zov demo: the road of one report, in one process, over a sample folder and profile.
+// zov demo: the road of one report, in one process, over a sample folder and the user's printers
+// (CUPS or the profile), or a sample profile in the sample folder when the user has none. The
+// user's own profile is never written.
 //
 //   sample folder + profile -> CHECKPURGEALL (no window unless a Purge All is marked)
 //     -> ZOV_DLG2 (fax, e-mail, HTML offered) -> fax chosen? -> ZOV_FAXFORM (sample cover sheets)
@@ -13,6 +15,7 @@
 #include <filesystem>
 
 #include "faxentry/record.h"
+#include "runtime/printer/devices.h"
 #include "runtime/printer/profile.h"
 #include "tools/command.h"
 #include "tools/dialogs.h"
@@ -154,12 +157,24 @@ int run(const std::vector<std::string> &args) {
   say("sample folder " + folder + (made.empty() ? " (kept as it was)" : ""));
   for (const std::string &f : made) say("  wrote " + f);
   if (!session_options.profile) {
-    std::string profile = zovrt::profilePath();
-    if (profile.empty()) return fail(kName, "no HOME for the profile: name one with --profile FILE");
-    bool wrote = false;
-    if (std::string e = writeSampleProfile(profile, wrote); !e.empty()) return fail(kName, e);
-    say("profile " + profile + (wrote ? " (sample written: four printers, Office Laser the default)" : ""));
-    if (wrote) session_options.profile = profile;  // its default printer becomes the current one
+    // The user's printers as the dialogs see them (CUPS, or the profile's); a sample profile in
+    // the sample folder when there are none.
+    const zovrt::InstalledPrinters installed = zovrt::listInstalledPrinters();
+    if (!installed.printers.empty()) {
+      say("printers: the user's own, " + std::to_string(installed.printers.size()) + " from " +
+          (installed.answered_by == "profile" ? "the profile " + zovrt::profilePath() : installed.answered_by == "cups"
+                                                                                          ? std::string("CUPS")
+                                                                                          : "the profile and CUPS") +
+          (installed.default_device.empty() ? "" : ", " + installed.default_device + " the default"));
+    } else {
+      const std::string profile = (fs::path(folder) / "profile.ini").string();
+      bool wrote = false;
+      if (std::string e = writeSampleProfile(profile, wrote); !e.empty()) return fail(kName, e);
+      say("printers: the sample profile " + profile +
+          (wrote ? " (written: four printers, Office Laser the default)" : "") +
+          ", since the user has no printers (no CUPS queue, no profile printer)");
+      session_options.profile = profile;  // its default printer becomes the current one
+    }
   }
   if (std::string e = session.printer(session_options); !e.empty()) return fail(kName, e);
   auto scriptFailed = [&] {

@@ -1,5 +1,32 @@
-# runtime/printer: the current printer, the printer dialog and the profile reader.
+# runtime/printer: the current printer, the printer dialog, the profile reader and the CUPS
+# printer source. libcups is linked into libzovrt only; Debian ships no cups.pc, so its flags come
+# from cups-config.
+
+# ---- CUPS printer source (libcups2, called from cups.cpp alone) ----
+find_program(CUPS_CONFIG cups-config REQUIRED)
+execute_process(COMMAND ${CUPS_CONFIG} --cflags OUTPUT_VARIABLE ZOV_CUPS_CFLAGS OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${CUPS_CONFIG} --libs OUTPUT_VARIABLE ZOV_CUPS_LIBS OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+separate_arguments(ZOV_CUPS_CFLAGS UNIX_COMMAND "${ZOV_CUPS_CFLAGS}")
+separate_arguments(ZOV_CUPS_LIBS UNIX_COMMAND "${ZOV_CUPS_LIBS}")
+set_source_files_properties(${PROJECT_SOURCE_DIR}/runtime/printer/cups.cpp TARGET_DIRECTORY zovrt
+                            PROPERTIES COMPILE_OPTIONS "${ZOV_CUPS_CFLAGS}")
+target_link_libraries(zovrt PRIVATE ${ZOV_CUPS_LIBS})
+# ---- end CUPS printer source ----
 
 # ---- profile reader (unit tests beside profile.cpp) ----
 zov_unit_tests(printer_unit_tests runtime/printer zovrt)
+# The reader under libFuzzer (clang): configure with -DZOV_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+# -DCMAKE_C_COMPILER=clang, build profile_fuzz and run it with a few profiles as seeds:
+# profile_fuzz -max_total_time=180 corpus/. profile.cpp is compiled into the fuzzer itself so that
+# it carries its coverage.
+if(ZOV_FUZZ)
+  add_executable(profile_fuzz
+    ${PROJECT_SOURCE_DIR}/runtime/printer/profile_fuzz.cpp
+    ${PROJECT_SOURCE_DIR}/runtime/printer/profile.cpp)
+  target_include_directories(profile_fuzz PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
+  target_compile_options(profile_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(profile_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+endif()
 # ---- end profile reader ----

@@ -1,6 +1,6 @@
 // The current printer of the process: its device name, copies, print-to-file flag and file name.
-// It starts, when first used, as the profile's default printer ([windows] device=) with 1 copy and
-// printing to the device; the printer properties (PROPPRINT_*), the printer dialog and the host
+// It starts, when first used, as the default printer ([windows] device=, which the user's CUPS
+// default answers where CUPS lists the printers) with 1 copy and printing to the device; the printer properties (PROPPRINT_*), the printer dialog and the host
 // helpers zov_printer_get/zov_printer_set read and change it.
 #ifndef ZOV_RUNTIME_PRINTER_PRINTER_H
 #define ZOV_RUNTIME_PRINTER_PRINTER_H
@@ -30,7 +30,8 @@ ZOVRT_API void resetCurrentPrinter();
 std::string printerProperty(int prop);
 void setPrinterProperty(int prop, const std::string &value);
 
-// The installed printers: the key names of the profile's [Devices] section, in file order.
+// The installed printers: the key names of the "Devices" section as the profile function answers
+// it (the profile's [Devices] section, the CUPS queues, or both; runtime/printer/devices.h).
 ZOVRT_API std::vector<std::string> installedPrinters();
 
 }  // namespace zovrt

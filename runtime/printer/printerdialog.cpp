@@ -1,11 +1,14 @@
 // The printer dialog ("PRINTERDIALOG"): the installed printers, copies, print to file and its file
 // name, OK and Cancel, over the current printer. OK with a valid number of copies stores the
 // choice in the current printer and returns 1; Cancel, Escape and the close command change nothing.
+// The copies start from the current printer's; where that is one copy and the current printer is a
+// CUPS queue with a default number of copies, they start from the queue's default.
 #include <strings.h>
 
 #include <cstring>
 #include <string>
 
+#include "runtime/printer/devices.h"
 #include "runtime/printer/printer.h"
 #include "runtime/window/internal.h"
 
@@ -44,8 +47,11 @@ int PRINTERDIALOG(const char *title, int) {
     ADDqueue(printers);
     if (current == 0 && strcasecmp(p.c_str(), printer.device.c_str()) == 0) current = RECORDSqueue(printers);
   }
+  int start_copies = printer.copies;
+  if (start_copies == 1)
+    if (int queue_default = cupsDefaultCopies(printer.device); queue_default > 0) start_copies = queue_default;
   char copies[5];
-  assignstr(copies, sizeof copies, std::to_string(printer.copies));
+  assignstr(copies, sizeof copies, std::to_string(start_copies));
   unsigned char to_file = printer.to_file ? 1 : 0;
   char file[259];
   assignstr(file, sizeof file, printer.file);

@@ -1,6 +1,8 @@
 // The profile reader: GetProfileStringA with the semantics the system was written against, over
 // the user's INI file. The file is parsed once and kept; it is parsed again only when its path,
 // identity, modification time or size changes, so a caller may read one key per printer cheaply.
+// The "Devices" section and [windows] device= are answered from CUPS where the profile's
+// [zov] printers= setting lets CUPS answer (runtime/printer/devices.h).
 #include "runtime/printer/profile.h"
 
 #include <sys/stat.h>
@@ -16,6 +18,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "runtime/printer/devices.h"
 
 namespace zovrt {
 namespace {
@@ -127,6 +131,7 @@ struct Cache {
   FileStamp stamp;
   Profile profile;
   unsigned long parses = 0;
+  unsigned long version = 0;  // changes whenever profile is replaced
 };
 
 Cache &cache() {
@@ -140,6 +145,7 @@ const Profile &currentProfile(Cache &c) {
   FileStamp stamp = stampOf(profilePath());
   if (c.valid && stamp == c.stamp) return c.profile;
   c.profile = Profile{};
+  ++c.version;
   if (stamp.exists) {
     std::ifstream in(stamp.path, std::ios::binary);
     if (in) {
@@ -194,6 +200,33 @@ uint32_t copyText(std::string_view text, char *buf, uint32_t size) {
   return static_cast<uint32_t>(n);
 }
 
+// The value of a key of a section, or nullptr.
+const std::string *valueOf(const Profile &p, const char *section, const char *key) {
+  const Section *s = p.find(section);
+  if (!s) return nullptr;
+  auto it = s->first.find(key);
+  return it == s->first.end() ? nullptr : &s->keys[it->second].second;
+}
+
+PrinterSetting settingOf(const Profile &p) {
+  const std::string *v = valueOf(p, "zov", "printers");
+  return v ? parsePrinterSetting(trim(*v)) : PrinterSetting::kAuto;
+}
+
+// [windows] device= with a device name in front of its first comma.
+bool namesDefault(const Profile &p) {
+  const std::string *v = valueOf(p, "windows", "device");
+  return v && !trim(std::string_view(*v).substr(0, v->find(','))).empty();
+}
+
+bool sectionIs(const char *section, const char *lowered) { return lower(trim(section)) == lowered; }
+
+uint32_t copyDefault(const char *def, char *buf, uint32_t size) {
+  std::string_view fallback = def ? def : "";
+  while (!fallback.empty() && fallback.back() == ' ') fallback.remove_suffix(1);
+  return copyText(fallback, buf, size);
+}
+
 }  // namespace
 
 std::string profilePath() {
@@ -215,6 +248,26 @@ uint32_t GetProfileStringA(const char *section, const char *key, const char *def
     return copyList(names, buf, size);
   }
   const Section *s = p.find(section);
+
+  // "Devices" and the default printer come from CUPS where the setting lets it answer.
+  if (sectionIs(section, "devices")) {
+    const PrinterSetting setting = settingOf(p);
+    if (cupsAnswersDevices(setting, s != nullptr)) {
+      std::shared_ptr<const DeviceList> list = deviceList(setting, s ? &s->keys : nullptr, c.version);
+      if (!key) {
+        std::vector<std::string_view> names;
+        names.reserve(list->entries.size());
+        for (const DeviceEntry &e : list->entries) names.emplace_back(e.name);
+        return copyList(names, buf, size);
+      }
+      const DeviceEntry *e = list->find(trim(key));
+      return e ? copyText(e->value, buf, size) : copyDefault(def, buf, size);
+    }
+  } else if (key && sectionIs(section, "windows") && lower(trim(key)) == "device") {
+    if (std::optional<std::string> v = cupsDefaultDeviceValue(settingOf(p), p.find("Devices") != nullptr, namesDefault(p)))
+      return v->empty() ? copyDefault(def, buf, size) : copyText(*v, buf, size);
+  }
+
   if (!key) {
     std::vector<std::string_view> names;
     if (s)
@@ -225,9 +278,22 @@ uint32_t GetProfileStringA(const char *section, const char *key, const char *def
     auto it = s->first.find(lower(trim(key)));
     if (it != s->first.end()) return copyText(s->keys[it->second].second, buf, size);
   }
-  std::string_view fallback = def ? def : "";
-  while (!fallback.empty() && fallback.back() == ' ') fallback.remove_suffix(1);
-  return copyText(fallback, buf, size);
+  return copyDefault(def, buf, size);
+}
+
+ProfilePrinters profilePrinters() {
+  Cache &c = cache();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  const Profile &p = currentProfile(c);
+  ProfilePrinters out;
+  out.setting = settingOf(p);
+  out.version = c.version;
+  if (const Section *s = p.find("Devices")) {
+    out.has_devices = true;
+    out.devices = s->keys;
+  }
+  if (namesDefault(p)) out.device = *valueOf(p, "windows", "device");
+  return out;
 }
 
 std::string profileDefaultDevice() {

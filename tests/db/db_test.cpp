@@ -1,115 +1,11 @@
 // `zov db` as a subprocess: creating ZOV.TPS, adding and importing records by field name, listing
-// in record and key order, and every refusal as one line on stderr with exit status 2 and the
-// table left as it was.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
-
-extern char **environ;
+// in record and key order, and every refusal of a bad record as one line on stderr with exit
+// status 2 and the table left as it was.
+#include "tests/db/db_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using nlohmann::json;
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string readFile(const fs::path &p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class Db : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const char *tmp = std::getenv("ZOV_TEST_TMP");
-    scratch_ = fs::path(tmp ? tmp : "/tmp") / ("db-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(scratch_);
-    fs::create_directories(scratch_ / "data");
-    folder_ = (scratch_ / "data").string();
-  }
-  void TearDown() override { fs::remove_all(scratch_); }
-
-  // Runs the zov command with args and the given standard input.
-  Outcome zov(const std::vector<std::string> &args, const std::string &input = "") {
-    const fs::path in = scratch_ / "stdin", out = scratch_ / "stdout", err = scratch_ / "stderr";
-    std::ofstream(in, std::ios::binary) << input;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> storage{ZOV_TOOL};
-    storage.insert(storage.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &s : storage) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    Outcome r;
-    const int rc = posix_spawn(&pid, ZOV_TOOL, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-      ADD_FAILURE() << "cannot run " << ZOV_TOOL;
-      return r;
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    r.out = readFile(out);
-    r.err = readFile(err);
-    return r;
-  }
-
-  // Lists a table and parses the JSON; fails the test on an error.
-  json list(const std::vector<std::string> &extra = {}) {
-    std::vector<std::string> args{"db", "list", folder_};
-    args.insert(args.end(), extra.begin(), extra.end());
-    Outcome r = zov(args);
-    EXPECT_EQ(r.status, 0) << r.err;
-    json j = json::parse(r.out, nullptr, false);
-    EXPECT_TRUE(j.is_array()) << r.out;
-    return j;
-  }
-
-  void create(const std::vector<std::string> &tables = {}) {
-    std::vector<std::string> args{"db", "create", folder_};
-    args.insert(args.end(), tables.begin(), tables.end());
-    Outcome r = zov(args);
-    ASSERT_EQ(r.status, 0) << r.err;
-  }
-
-  fs::path scratch_;
-  std::string folder_;
-};
-
-// An error is exactly one line on stderr, naming the command, and exit status 2.
-void expectError(const Outcome &r, const std::string &fragment) {
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err.rfind("zov db: ", 0), 0u) << r.err;
-  EXPECT_NE(r.err.find(fragment), std::string::npos) << r.err;
-  ASSERT_FALSE(r.err.empty());
-  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "more than one line: " << r.err;
-}
-
-std::vector<std::string> column(const json &records, const char *field) {
-  std::vector<std::string> out;
-  for (const json &r : records) out.push_back(r[field].is_string() ? r[field].get<std::string>() : r[field].dump());
-  return out;
-}
+using namespace zovdbtest;
 
 TEST_F(Db, UsageAndHelp) {
   Outcome none = zov({"db"});
@@ -134,12 +30,11 @@ TEST_F(Db, CreateMakesTheCoverSheetTableAndNeverOverwrites) {
   EXPECT_TRUE(fs::is_regular_file(fs::path(folder_) / "ZOV.TPS"));
   EXPECT_EQ(list(), json::array());
   ASSERT_EQ(zov({"db", "add", folder_, R"({"SYSID": 1, "FILETYPE": "C", "DESCRIPTION": "Standard"})"}).status, 0);
-  // A second create refuses and keeps what is there.
-  expectError(zov({"db", "create", folder_}), "already exists");
-  expectError(zov({"db", "create", folder_, "FAX", "CSH"}), "already exists");
-  EXPECT_EQ(list().size(), 1u);
-  // The FAX table was not created by the refused call either.
   expectError(zov({"db", "list", folder_, "--table", "FAX"}), "holds no table ZOV__FAX: create it with 'zov db create");
+  // A second create keeps what is there (see the idempotent create in db_place_test.cpp).
+  ASSERT_EQ(zov({"db", "create", folder_, "FAX", "CSH"}).status, 0);
+  EXPECT_EQ(list().size(), 1u);
+  EXPECT_EQ(list({"--table", "FAX"}), json::array());
 }
 
 TEST_F(Db, CreateRefusesBadFoldersAndNames) {
@@ -255,7 +150,19 @@ TEST_F(Db, BadRecordsChangeNothing) {
       {R"({"SYSID": 2,)", "not valid JSON"},
       // Refused by the table: the unique key, against the table and within the import.
       {R"({"SYSID": 1})", "unique key"},
-      {R"([{"SYSID": 5}, {"SYSID": 6}, {"SYSID": 5}])", "None of the 3 records was added."},
+      {R"([{"SYSID": 5}, {"SYSID": 6}, {"SYSID": 5}])", "record 3: "},
+      // Numbers beyond every number type, and values nested where a record has none.
+      {R"({"SYSID": 1e400})", "SYSID must be a whole number from -2147483648 to 2147483647, not 1e400"},
+      {R"({"SYSID": -1e400})", "SYSID must be a whole number from -2147483648 to 2147483647, not -1e400"},
+      {R"({"TMARGIN": 1e400})", "TMARGIN must be a whole number from -32768 to 32767"},
+      {R"({"DESCRIPTION": 1e400})", "DESCRIPTION must be text"},
+      {R"({"EXTENDEDHDR": -1e400})", "EXTENDEDHDR must be text"},
+      {R"([{"SYSID": 7}, {"LOCKCOUNT": 1e400}])", "record 2: LOCKCOUNT must be a whole number"},
+      {R"({"SYSID": {"x": 1}})", "SYSID must be a whole number"},
+      {R"({"DESCRIPTION": ["a"]})", "DESCRIPTION must be text"},
+      {R"([[{"SYSID": 2}]])", "record 1: a record must be a JSON object"},
+      {R"([{"SYSID": 2}] [])", "not valid JSON"},
+      {"", "not valid JSON"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.json);

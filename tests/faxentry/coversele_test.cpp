@@ -1,6 +1,9 @@
 // ZOV_COVERSELE end to end: real cover sheet tables made with the table driver, the selection
 // answered through the automation interface, lock counts read back through another workstation.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <optional>
@@ -12,6 +15,51 @@ namespace {
 using namespace zov::faxtest;
 
 const char *const kNotFound = "\nRecord not found.\n\nSelection list will rebuild.\nPlease select another cover sheet.\n";
+
+// Another workstation (a process of its own) holding the write lock of a cover sheet data file
+// from construction until release(), or until `ms` milliseconds have passed when given.
+class WriteLockHolder {
+ public:
+  explicit WriteLockHolder(const fs::path &folder, int ms = 0) {
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "pipe";
+      return;
+    }
+    const std::string msArg = std::to_string(ms);
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], STDIN_FILENO);
+      dup2(out[1], STDOUT_FILENO);
+      execl(ZOV_LOCKCOUNT_HOLDER, ZOV_LOCKCOUNT_HOLDER, folder.c_str(), msArg.c_str(), static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    release_ = in[1];
+    char said[5] = {};
+    EXPECT_EQ(read(out[0], said, 4), 4) << "the holder did not take the write lock";
+    EXPECT_STREQ(said, "held");
+    close(out[0]);
+  }
+  ~WriteLockHolder() { release(); }
+  WriteLockHolder(const WriteLockHolder &) = delete;
+  WriteLockHolder &operator=(const WriteLockHolder &) = delete;
+
+  void release() {
+    if (release_ >= 0) close(release_);
+    release_ = -1;
+    if (pid_ <= 0) return;
+    int status = 0;
+    EXPECT_EQ(waitpid(pid_, &status, 0), pid_);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "holder status " << status;
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+};
 
 class CoverSele : public ::testing::Test {
  protected:
@@ -178,6 +226,40 @@ TEST_F(CoverSele, LockCountAtItsLargestValue) {
   ws_->setLockCount(9, INT32_MAX);
   EXPECT_EQ(run({[](zov_ui *ui) { act(ui, "dblclick", "?BROWSE", "1"); }}, 7, std::nullopt), 9);
   EXPECT_EQ(counts(), (std::map<int32_t, int32_t>{{6, 0}, {7, 2}, {8, 0}, {9, INT32_MAX}}));
+}
+
+// Another workstation holds the data file's write lock longer than the move keeps asking for it:
+// no count changes, the message names the move that was not recorded, and the choice stands.
+TEST_F(CoverSele, WriteLockHeldTooLongTellsTheUser) {
+  WriteLockHolder holder(dir_);
+  std::string message, caption;
+  const int32_t r = run({[](zov_ui *ui) { act(ui, "dblclick", "?BROWSE", "1"); },  // Alpha 9
+                         [&](zov_ui *ui) {
+                           EXPECT_EQ(zov_ui_window(ui), std::string("MESSAGE"));
+                           message = str(ui, "?TEXT", "text");
+                           caption = str(ui, nullptr, "text");
+                           holder.release();
+                           act(ui, "click", "?OK");
+                         }},
+                        7, std::nullopt);
+  EXPECT_EQ(r, 9);
+  EXPECT_EQ(message,
+            "\nThe move of a lock count from cover sheet \"Gamma\" to \"Alpha\" was not recorded.\n\n"
+            "The cover sheet file stayed locked by another workstation.\n\"Alpha\" is chosen all the same.\n");
+  EXPECT_EQ(caption, "Error");
+  EXPECT_EQ(script_.windows, (std::vector<std::string>{"P7$CVRSELEWINDOW", "MESSAGE"}));
+  EXPECT_EQ(counts(), (std::map<int32_t, int32_t>{{6, 0}, {7, 3}, {8, 0}, {9, 0}}));
+}
+
+// The write lock held a little longer than one attempt of the table driver waits (10 s): the move
+// asks again, gets the lock once the other workstation lets it go, and records the count without
+// a word to the user.
+TEST_F(CoverSele, WriteLockReleasedWhileTheMoveAsksAgain) {
+  WriteLockHolder holder(dir_, 12000);
+  EXPECT_EQ(run({[](zov_ui *ui) { act(ui, "dblclick", "?BROWSE", "1"); }}, 0, std::nullopt), 9);
+  EXPECT_EQ(script_.windows, (std::vector<std::string>{"P7$CVRSELEWINDOW"}));
+  holder.release();
+  EXPECT_EQ(counts(), (std::map<int32_t, int32_t>{{6, 0}, {7, 3}, {8, 0}, {9, 1}}));
 }
 
 // No cover sheet for the application: the window opens and closes at once with 0.

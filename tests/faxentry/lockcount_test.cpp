@@ -1,12 +1,15 @@
-// Lock counts stay right when several workstations move them at once: six processes each run the
-// cover sheet selection 200 times in lock counting mode on one cover sheet table. Each count starts
-// at the number of processes whose first CURRENTSHEET it is and must end at the number of
-// processes whose last choice it is.
+// Lock counts stay right when several workstations move them at once, and when workstations die in
+// the middle of a move: six processes run the cover sheet selection in lock counting mode on one
+// cover sheet table, and a count moved by a workstation is where its last choice says it is.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <random>
+#include <thread>
 
 #include "tests/faxentry/fixture.h"
 
@@ -15,10 +18,46 @@ namespace {
 using namespace zov::faxtest;
 
 constexpr int kProcesses = 6;
-constexpr int kCalls = 200;
-constexpr int kSheets = 4;
 
+// Starts one workstation (lockcount_worker) and returns its process id.
+pid_t startWorker(const fs::path &dir, const std::string &application, const std::string &first, int calls,
+                  int seed, const fs::path &out) {
+  const std::string callsArg = std::to_string(calls), seedArg = std::to_string(seed);
+  pid_t pid = fork();
+  if (pid == 0) {
+    execl(ZOV_LOCKCOUNT_WORKER, ZOV_LOCKCOUNT_WORKER, dir.c_str(), application.c_str(), first.c_str(),
+          callsArg.c_str(), seedArg.c_str(), out.c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// The last CURRENTSHEET a workstation wrote to its output file; 0 when it wrote none.
+int32_t lastChoice(const fs::path &out) {
+  std::ifstream in(out);
+  int32_t id = 0, last = 0;
+  while (in >> id) last = id;
+  return last;
+}
+
+size_t linesWritten(const fs::path &out) {
+  std::ifstream in(out);
+  size_t n = 0;
+  for (int32_t id = 0; in >> id;) ++n;
+  return n;
+}
+
+std::string describe(int status) {
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
+  return "status " + std::to_string(status);
+}
+
+// Six workstations move counts among the same four cover sheets, 200 selections each. Each count
+// starts at the number of workstations whose first CURRENTSHEET it is and must end at the number
+// of workstations whose last choice it is.
 TEST(LockCount, SixWorkstationsMoveCountsWithoutLosingOne) {
+  constexpr int kCalls = 200, kSheets = 4;
   const fs::path dir = testFolder("lockcount");
   std::vector<Sheet> sheets;
   std::map<int32_t, int32_t> start;
@@ -28,29 +67,21 @@ TEST(LockCount, SixWorkstationsMoveCountsWithoutLosingOne) {
 
   std::vector<pid_t> workers;
   for (int p = 0; p < kProcesses; ++p) {
-    const std::string first = std::to_string(p % kSheets + 1), calls = std::to_string(kCalls),
-                      seed = std::to_string(1000 + p), out = (dir / ("last" + std::to_string(p))).string();
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      execl(ZOV_LOCKCOUNT_WORKER, ZOV_LOCKCOUNT_WORKER, dir.c_str(), first.c_str(), calls.c_str(), seed.c_str(),
-            out.c_str(), static_cast<char *>(nullptr));
-      _exit(127);
-    }
-    workers.push_back(pid);
+    workers.push_back(startWorker(dir, "", std::to_string(p % kSheets + 1), kCalls, 1000 + p,
+                                  dir / ("out" + std::to_string(p))));
+    ASSERT_GT(workers.back(), 0);
   }
   for (pid_t pid : workers) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "worker " << pid << " status " << status;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "worker " << pid << ": " << describe(status);
   }
 
   std::map<int32_t, int32_t> want;
   for (int id = 1; id <= kSheets; ++id) want[id] = 0;
   for (int p = 0; p < kProcesses; ++p) {
-    std::ifstream in(dir / ("last" + std::to_string(p)));
-    int32_t last = 0;
-    ASSERT_TRUE(in >> last) << "worker " << p << " left no last choice";
+    const int32_t last = lastChoice(dir / ("out" + std::to_string(p)));
+    ASSERT_NE(last, 0) << "worker " << p << " left no last choice";
     ++want[last];
   }
   Workstation ws(coverSheetTable(dir));
@@ -58,6 +89,83 @@ TEST(LockCount, SixWorkstationsMoveCountsWithoutLosingOne) {
   std::map<int32_t, int32_t> got;
   for (int id = 1; id <= kSheets; ++id) got[id] = ws.lockCount(id);
   EXPECT_EQ(got, want);
+}
+
+// Six workstations make selections on one data file while one of them at a time is killed with
+// SIGKILL, at a random moment, and started again, many times. Each workstation has cover sheets of
+// its own application (so only it moves their counts, while all six contend for the one data
+// file): after every kill its four counts must still be one 1 and three 0, whatever the moment of
+// the kill, and at the end the 1 is where its last choice is.
+TEST(LockCount, WorkstationsKilledDuringMovesLoseNoCount) {
+  constexpr int kSheets = 4, kMaxKills = 300;
+  constexpr auto kMaxTime = std::chrono::seconds(20);
+  const fs::path dir = testFolder("lockcount");
+  auto application = [](int p) { return "W" + std::to_string(p); };
+  auto sheetId = [](int p, int k) { return 10 * (p + 1) + k; };  // k = 1 .. kSheets
+  auto out = [&](int p) { return dir / ("out" + std::to_string(p)); };
+  std::vector<Sheet> sheets;
+  for (int p = 0; p < kProcesses; ++p)
+    for (int k = 1; k <= kSheets; ++k)
+      sheets.push_back({sheetId(p, k), "Sheet " + std::to_string(sheetId(p, k)), application(p), "C", 0, 0, k == 1});
+  makeCoverSheets(dir, sheets);
+
+  Workstation ws(coverSheetTable(dir));
+  ws.open();
+  auto counts = [&](int p) {
+    std::map<int32_t, int32_t> m;
+    for (int k = 1; k <= kSheets; ++k) m[sheetId(p, k)] = ws.lockCount(sheetId(p, k));
+    return m;
+  };
+  auto countedOnceAt = [&](int p, int32_t id) {
+    std::map<int32_t, int32_t> m;
+    for (int k = 1; k <= kSheets; ++k) m[sheetId(p, k)] = sheetId(p, k) == id;
+    return m;
+  };
+
+  std::vector<pid_t> workers(kProcesses);
+  int seed = 0;
+  for (int p = 0; p < kProcesses; ++p) {
+    workers[p] = startWorker(dir, application(p), "counted", 0, ++seed, out(p));
+    ASSERT_GT(workers[p], 0);
+  }
+
+  std::mt19937 random(20261223);
+  int kills = 0;
+  const auto until = std::chrono::steady_clock::now() + kMaxTime;
+  while (kills < kMaxKills && std::chrono::steady_clock::now() < until && !HasFailure()) {
+    std::this_thread::sleep_for(std::chrono::microseconds(1000 + random() % 15000));
+    const int p = static_cast<int>(random() % kProcesses);
+    kill(workers[p], SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(workers[p], &status, 0), workers[p]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "workstation " << p << ": " << describe(status);
+    ++kills;
+    // Nobody else moves this workstation's counts: whatever its last move did, it did all of it.
+    const auto now = counts(p);
+    int32_t total = 0;
+    for (auto [id, n] : now) total += n;
+    EXPECT_EQ(total, 1) << "kill " << kills << " of workstation " << p << " left the counts "
+                        << ::testing::PrintToString(now);
+    workers[p] = startWorker(dir, application(p), "counted", 0, ++seed, out(p));
+    ASSERT_GT(workers[p], 0);
+  }
+
+  { std::ofstream(dir / "stop") << "stop\n"; }
+  for (int p = 0; p < kProcesses; ++p) {
+    int status = 0;
+    ASSERT_EQ(waitpid(workers[p], &status, 0), workers[p]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "workstation " << p << ": " << describe(status);
+  }
+  // Each start wrote a line (unless killed first) and each selection one more.
+  long long moves = 0;
+  for (int p = 0; p < kProcesses; ++p) {
+    SCOPED_TRACE("workstation " + std::to_string(p));
+    moves += static_cast<long long>(linesWritten(out(p)));
+    EXPECT_EQ(counts(p), countedOnceAt(p, lastChoice(out(p))));
+  }
+  moves -= kills + kProcesses;
+  std::printf("%d kills during about %lld completed selections\n", kills, moves);
+  EXPECT_GT(moves, kills) << "the workstations hardly made a selection between the kills";
 }
 
 }  // namespace

@@ -1,17 +1,31 @@
-// One workstation of the lock count test: runs ZOV_COVERSELE again and again in lock counting mode,
-// each time choosing, at random, another cover sheet than its CURRENTSHEET ("Sheet <id>" rows),
-// and using the result as its next CURRENTSHEET. Writes its last choice to the output file.
-//   lockcount_worker FOLDER FIRST_SHEET CALLS SEED OUTFILE
-// Exit status: 0 when every call returned the chosen cover sheet, 1 otherwise.
+// One workstation of the lock count tests: runs ZOV_COVERSELE again and again in lock counting mode,
+// each time choosing, at random, another cover sheet of APPLICATION than its CURRENTSHEET ("Sheet
+// <id>" rows), and using the result as its next CURRENTSHEET. Appends its CURRENTSHEET to the
+// output file, one line each: after each call and, when taken from the table, at the start.
+//   lockcount_worker FOLDER APPLICATION FIRST_SHEET CALLS SEED OUTFILE
+// FIRST_SHEET "counted" takes the first CURRENTSHEET from the table: the one cover sheet of
+// APPLICATION whose count is 1 while the others are 0 (a workstation restarted after it was killed).
+// CALLS 0 runs until a file named "stop" appears in FOLDER.
+// Exit status: 0 when every call returned the chosen cover sheet, 1 otherwise, 2 for bad
+// arguments, 3 when the counts of APPLICATION's cover sheets are not one 1 and the rest 0.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "faxentry/record.h"
+#include "zov/driver.h"
 #include "zov/ui.h"
 #include "zov/zov.h"
 
 namespace {
+
+using zov::faxentry::Field;
 
 struct Chooser {
   int32_t current = 0;
@@ -23,7 +37,8 @@ struct Chooser {
   static void drive(zov_ui *ui, void *ctx) {
     auto *c = static_cast<Chooser *>(ctx);
     if (std::string(zov_ui_window(ui)) != "P7$CVRSELEWINDOW") {
-      std::fprintf(stderr, "unexpected window %s\n", zov_ui_window(ui));
+      const char *text = zov_ui_str(ui, "?TEXT", "text");
+      std::fprintf(stderr, "unexpected window %s: %s\n", zov_ui_window(ui), text ? text : "");
       c->failed = true;
       return;
     }
@@ -51,34 +66,71 @@ struct Chooser {
   }
 };
 
+// The cover sheet of `application` that counts this workstation: the only one of its cover sheets
+// with a count above 0, which must be 1. 0 when the counts are otherwise.
+int32_t countedSheet(const std::string &folder, const std::string &application) {
+  const std::string name = folder + "\\ZOV.TPS\\!ZOV_CVRHDR";
+  std::memset(CVR_Path, ' ', sizeof CVR_Path);
+  std::memcpy(CVR_Path, name.data(), std::min(name.size(), sizeof CVR_Path));
+  FILE_SHARE(&ZOV__CSH, ZOV_SHARE_READ_WRITE_DENY_NONE);
+  if (ERRCODE() != 0) {
+    std::fprintf(stderr, "%s\n", ERROR_TEXT());
+    return 0;
+  }
+  const Field sysid(ZOV__CSH, "CSH:SYSID"), appname(ZOV__CSH, "CSH:APPNAME"), lockcount(ZOV__CSH, "CSH:LOCKCOUNT");
+  int32_t counted = 0, total = 0;
+  FILE_SETf(&ZOV__CSH);
+  for (FILE_NEXT(&ZOV__CSH); ERRCODE() == 0; FILE_NEXT(&ZOV__CSH)) {
+    if (appname.clipped() != application) continue;
+    total += lockcount.number();
+    if (lockcount.number() != 0) counted = sysid.number();
+  }
+  FILE_CLOSE(&ZOV__CSH);
+  return total == 1 ? counted : 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 6) {
-    std::fprintf(stderr, "usage: %s FOLDER FIRST_SHEET CALLS SEED OUTFILE\n", argv[0]);
+  if (argc != 7) {
+    std::fprintf(stderr, "usage: %s FOLDER APPLICATION FIRST_SHEET CALLS SEED OUTFILE\n", argv[0]);
     return 2;
   }
-  const char *folder = argv[1];
+  const std::string folder = argv[1], application = argv[2];
   Chooser c;
-  c.current = std::atoi(argv[2]);
-  const int calls = std::atoi(argv[3]);
-  c.random.seed(static_cast<unsigned>(std::atoi(argv[4])));
+  if (std::strcmp(argv[3], "counted") == 0) {
+    c.current = countedSheet(folder, application);
+    if (c.current == 0) {
+      std::fprintf(stderr, "the cover sheets of %s do not count this workstation exactly once\n", application.c_str());
+      return 3;
+    }
+  } else {
+    c.current = std::atoi(argv[3]);
+  }
+  const int calls = std::atoi(argv[4]);
+  c.random.seed(static_cast<unsigned>(std::atoi(argv[5])));
+  const int out = ::open(argv[6], O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (out < 0) return 1;
+  if (std::strcmp(argv[3], "counted") == 0) {
+    const std::string line = std::to_string(c.current) + "\n";
+    if (::write(out, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 1;
+  }
+  const std::string stop = folder + "/stop";
   zov_ui_drive(&Chooser::drive, &c);
-  for (c.call = 0; c.call < calls && !c.failed; ++c.call) {
+  for (c.call = 0; (calls == 0 ? ::access(stop.c_str(), F_OK) != 0 : c.call < calls) && !c.failed; ++c.call) {
     int32_t current = c.current;
-    int32_t r = ZOV_COVERSELE(folder, "", &current, nullptr);
+    int32_t r = ZOV_COVERSELE(folder.c_str(), application.c_str(), &current, nullptr);
     if (r != c.chosen) {
       std::fprintf(stderr, "call %d: ZOV_COVERSELE returned %d, chosen %d\n", c.call, r, c.chosen);
       c.failed = true;
       break;
     }
     c.current = r;
+    const std::string line = std::to_string(r) + "\n";
+    if (::write(out, line.data(), line.size()) != static_cast<ssize_t>(line.size())) c.failed = true;
   }
   zov_ui_drive(nullptr, nullptr);
+  ::close(out);
   if (CVR_Open != 0) c.failed = true;
-  FILE *out = std::fopen(argv[5], "w");
-  if (!out) return 1;
-  std::fprintf(out, "%d\n", c.current);
-  std::fclose(out);
   return c.failed ? 1 : 0;
 }

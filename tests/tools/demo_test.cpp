@@ -60,8 +60,9 @@ TEST(ZovDemo, WholeRoadWithTheSampleScript) {
   EXPECT_EQ(r.err, "");
   Road road = readRoad(r.out);
 
-  // The profile was made where the user's belongs, with its default printer current.
-  EXPECT_TRUE(std::filesystem::exists(home / ".config/zov/profile.ini"));
+  // The user has no printers: the sample profile is made in the demo folder, never in the user's.
+  EXPECT_FALSE(std::filesystem::exists(home / ".config/zov/profile.ini"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "profile.ini"));
   ASSERT_EQ(road.answers.size(), 4u) << r.out;
   EXPECT_EQ(road.answers[0], (json{{"result", 0}, {"fu1", 0}}));
   EXPECT_EQ(road.answers[1]["result"], 1);

@@ -1,0 +1,89 @@
+// zov printers: the installed printers as the dialogs will see them, as one JSON object: each
+// printer's name, port text, driver word, source (profile or cups) and whether it is the default,
+// in the order of the dialogs' printer list. --source looks at the profile or at CUPS alone.
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "runtime/printer/devices.h"
+#include "runtime/printer/profile.h"
+#include "tools/command.h"
+#include "tools/options.h"
+
+namespace zovtool {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char *kName = "printers";
+constexpr size_t kShownNameWidth = 80;  // the printer list's entry width: longer names are cut there
+
+// The dialogs' list leaves out every printer whose name holds "SUBSYSTEM" in any case.
+bool offered(const std::string &name) {
+  std::string upper = name;
+  for (char &c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper.find("SUBSYSTEM") == std::string::npos;
+}
+
+int run(const std::vector<std::string> &args) {
+  std::optional<std::string> source, profile;
+  std::vector<Option> options = {
+      textOption("source", "cups|profile", "look at one source only (default: the one the profile's setting uses)",
+                 source),
+      textOption("profile", "FILE", "the profile to use instead of the user's", profile),
+  };
+  const char *summary = "The installed printers as the dialogs see them, as JSON.";
+  if (std::optional<int> status = parseOrExit(kName, summary, options, args)) return *status;
+  std::optional<zovrt::PrinterSetting> only;
+  if (source) {
+    if (*source == "cups") {
+      only = zovrt::PrinterSetting::kCups;
+    } else if (*source == "profile") {
+      only = zovrt::PrinterSetting::kProfile;
+    } else {
+      return fail(kName, "--source must be cups or profile, not '" + *source + "'");
+    }
+  }
+  if (profile) {
+    std::error_code ec;
+    if (!fs::is_regular_file(*profile, ec)) return fail(kName, "the profile " + *profile + " does not exist");
+    ::setenv("ZOV_PROFILE", profile->c_str(), 1);
+  }
+
+  zovrt::InstalledPrinters installed = zovrt::listInstalledPrinters(only);
+  // The dialogs' order: by name as the list holds it (cut to its width), one entry per name.
+  std::stable_sort(installed.printers.begin(), installed.printers.end(), [](const auto &a, const auto &b) {
+    return a.name.substr(0, kShownNameWidth) < b.name.substr(0, kShownNameWidth);
+  });
+  nlohmann::ordered_json printers = nlohmann::ordered_json::array();
+  for (const zovrt::InstalledPrinter &p : installed.printers) {
+    if (!offered(p.name)) continue;
+    printers.push_back({{"name", p.name},
+                        {"port", p.port},
+                        {"driver", p.driver},
+                        {"source", p.source},
+                        {"default", p.is_default}});
+  }
+  nlohmann::ordered_json out = {
+      {"profile", zovrt::profilePath()},
+      {"setting", zovrt::printerSettingName(installed.setting)},
+      {"source", installed.answered_by},
+      {"cups", !installed.cups_asked ? "not asked" : installed.cups_answered ? "answered" : "no answer"},
+      {"default", installed.default_device},
+      {"printers", printers},
+  };
+  std::printf("%s\n", out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+  return kExitOk;
+}
+
+const Command kPrinters{kName, "the installed printers (profile and CUPS) as JSON", run};
+
+}  // namespace
+}  // namespace zovtool
