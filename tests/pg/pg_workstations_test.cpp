@@ -22,6 +22,7 @@ using namespace zov::faxtest;
 std::string mapFolderToServer(const fs::path &dir, const std::string &database) {
   PGconn *c = PQconnectdb(("host=" + zovtest::pgTestDir() + " port=" + zovtest::pgTestPort() + " user=zov dbname=zov").c_str());
   EXPECT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
+  PQsetNoticeProcessor(c, [](void *, const char *) {}, nullptr);
   PQclear(PQexec(c, ("DROP DATABASE IF EXISTS " + database).c_str()));
   PGresult *r = PQexec(c, ("CREATE DATABASE " + database).c_str());
   EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQresultErrorMessage(r);
