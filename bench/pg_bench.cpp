@@ -27,14 +27,15 @@
 #include "runtime/table/record.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
+#include "bench/fax_records.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace pg = zovrt::table::postgres;
+using namespace zovbench;
 using zovrt::table::KeyPlan;
 
-constexpr int kRecords = 100000;
 
 void die(const char *what) {
   std::fprintf(stderr, "pg_bench: %s: %d %s\n", what, ERRCODE(), ERROR_TEXT());
@@ -65,50 +66,6 @@ std::string serverUri() {
   std::string enc;
   for (char c : serverDir()) enc += c == '/' ? std::string("%2F") : std::string(1, c);
   return "postgresql://zov@" + enc + ":" + serverPort() + "/zov";
-}
-
-// ---- the fax table and its records ----
-
-const zov_field &field(const char *name) {
-  for (uint32_t i = 0; i < ZOV__FAX.type->count; ++i)
-    if (std::strcmp(ZOV__FAX.type->fields[i].name, name) == 0) return ZOV__FAX.type->fields[i];
-  std::fprintf(stderr, "pg_bench: no field %s\n", name);
-  std::exit(1);
-}
-void setNumber(const char *name, int32_t v) {
-  const zov_field &f = field(name);
-  for (uint16_t i = 0; i < f.width; ++i) ZOV__FAX.record[f.offset + i] = (uint32_t(v) >> (8 * i)) & 0xFF;
-}
-void setText(const char *name, const std::string &v) {
-  const zov_field &f = field(name);
-  std::memset(ZOV__FAX.record + f.offset, ' ', f.width);
-  std::memcpy(ZOV__FAX.record + f.offset, v.data(), std::min<size_t>(v.size(), f.width));
-}
-
-void makeFax(int i) {
-  static const char *names[] = {"Ann Lee", "Bo Chen", "Carla Diaz", "Dev Patel", "Eve Moss", "Finn Ode"};
-  CLEAR(ZOV__FAX.record, ZOV__FAX.type, 0);
-  uint32_t h = uint32_t(i) * 2654435761u;
-  setNumber("FAX:SYSID", i);
-  setNumber("FAX:REP_ID", h % 5000);
-  setNumber("FAX:STATUS", h % 7);
-  setNumber("FAX:SUBSTATUS", (h >> 3) % 3);
-  setNumber("FAX:PRIORITY", (h >> 5) % 4 == 0 ? 9 : 0);
-  setNumber("FAX:SENDDATE", 80000 + (h >> 7) % 400);
-  setNumber("FAX:SENDTIME", (h >> 11) % 8640000);
-  setNumber("FAX:CREATEDATE", 80000 + (h >> 13) % 400);
-  setNumber("FAX:CREATETIME", (h >> 2) % 8640000);
-  setNumber("FAX:INTERNALFAXID", i * 3);
-  setText("FAX:RECNAME", names[h % 6]);
-  setText("FAX:RECCOMPANY", "Company " + std::to_string(h % 977));
-  setText("FAX:RECFAX", "+1 555 " + std::to_string(1000000 + h % 9000000));
-  setText("FAX:FAXSUBJECT", "Monthly statement " + std::to_string(i));
-  setText("FAX:RECADDRESS", "12 Long Street, Springfield");
-  setText("FAX:WEIGHTFIELD", std::to_string(h % 100));
-  zov_memo *comment = ZOV__FAX.memos[0];
-  std::memset(comment->text, ' ', comment->size);
-  std::string c = "Please call back about statement " + std::to_string(i) + ".";
-  std::memcpy(comment->text, c.data(), c.size());
 }
 
 void setPath(const std::string &p) {
@@ -162,14 +119,6 @@ void addAll() {
   }
   FILE_COMMIT(&ZOV__FAX);
   if (ERRCODE()) die("FILE_COMMIT");
-}
-
-std::vector<int32_t> lookupIds() {
-  std::vector<int32_t> ids(kRecords);
-  std::mt19937 rng(42);
-  std::uniform_int_distribution<int32_t> pick(1, kRecords);
-  for (auto &id : ids) id = pick(rng);
-  return ids;
 }
 
 // ---- the driver, on either engine ----
