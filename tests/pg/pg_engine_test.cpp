@@ -80,6 +80,36 @@ TEST_F(PgEngine, APasswordInAPathIsRefusedAndNeverShown) {
   EXPECT_EQ(s.one("SELECT count(*) FROM pg_namespace WHERE nspname = 'P.TPS'"), "0");
 }
 
+// Server names that cannot name a data file are refused before any connection, with the reason.
+TEST_F(PgEngine, ServerNamesWithoutAUsableDataFileAreRefused) {
+  struct Case {
+    std::string path, fragment;
+  };
+  const Case cases[] = {
+      {"postgresql://fax-server", "names a server but no data file"},
+      {"service=fax", "names a server but no data file"},
+      {"service=fax host=evil\\ZOV.TPS", "service name"},
+      {"service=\\ZOV.TPS", "service name"},
+      {pgTestUri() + "\\" + std::string(64, 'D'), "is not valid"},
+      {pgTestUri() + "\\A\tB", "is not valid"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.path);
+    TestTable tt;
+    tt.setPath(c.path);
+    FILE_CREATE(tt.t());
+    EXPECT_EQ(ERRCODE(), ZOV_EBADNAME) << ERROR_TEXT();
+    EXPECT_NE(std::string(ERROR_TEXT()).find(c.fragment), std::string::npos) << ERROR_TEXT();
+  }
+  // The longest data file name is a schema name of the server.
+  TestTable tt;
+  const std::string longest = schema("X").substr(0, 9) + std::string(63 - 9, 'L');
+  createAndOpen(tt, pgTestUri() + "\\" + longest);
+  add(tt, 1);
+  Server s;
+  EXPECT_EQ(s.one("SELECT count(*) FROM pg_namespace WHERE nspname = '" + longest + "'"), "1");
+}
+
 TEST_F(PgEngine, AServiceAndAFolderMappedInTheProfileReachTheServer) {
   const fs::path services = dir_ / "pg_service.conf";
   std::ofstream(services) << "[zovtest]\nhost=" << pgTestDir() << "\nport=" << pgTestPort() << "\nuser=zov\ndbname=zov\n";
