@@ -22,7 +22,8 @@ namespace {
 
 // One line of the writer's log: a group of adds and what became of its attempt.
 struct Report {
-  char kind;  // 'C' committed, 'A' failed before its commit (rolled back), 'U' commit not known
+  char kind;  // 'C' committed, 'A' failed before its commit (rolled back), 'U' commit not known,
+              // 'B' could not begin (the server away)
   int32_t group;
   int32_t attempt;
   int32_t named;  // 1 when the error text named the server
@@ -65,6 +66,7 @@ int writer(const std::string &path, const std::string &server, int out) {
     ++attempt;
     FILE_BEGIN(tt.t());
     if (ERRCODE()) {  // the server is away: try again shortly
+      if (!say('B', g, attempt)) return 3;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
       continue;
     }
