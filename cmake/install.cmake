@@ -28,6 +28,13 @@ install(FILES ${PROJECT_BINARY_DIR}/zovConfig.cmake ${PROJECT_BINARY_DIR}/zovCon
 file(RELATIVE_PATH ZOV_PC_PREFIX_FROM_PCDIR
   ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" ZOV_PC_PREFIX_FROM_PCDIR "${ZOV_PC_PREFIX_FROM_PCDIR}")
+# A static link (pkg-config --static) needs what the libraries link privately: SQLite, FLTK and
+# X11 (the FLTK backend), and the C++ runtime. The FLTK backend is reached only through a weak
+# reference, which does not pull it from the archive: -u names it, so a static host gets real
+# windows too. The runtime's areas add the libraries they link that have no pkg-config file of
+# their own (libcups) to ZOV_STATIC_LINK_LIBS.
+list(JOIN ZOV_STATIC_LINK_LIBS " " ZOV_PC_AREA_LIBS)
+set(ZOV_PC_LIBS_PRIVATE "-Wl,-u,_ZN5zovrt15makeFltkBackendEv ${ZOV_PC_AREA_LIBS} -lfltk -lX11 -ldl -lstdc++ -lm")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/zov.pc.in ${PROJECT_BINARY_DIR}/zov.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/zov.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 

@@ -11,10 +11,16 @@ add_custom_command(
           ${PROJECT_SOURCE_DIR}/resources/embed.cmake
   COMMENT "Checking and embedding windows.json and the icons"
   VERBATIM)
-target_sources(zov PRIVATE ${ZOV_RESOURCE_CPP})
+# One target owns the generated source, so a parallel build runs the generator once; libzov and
+# the tests link its object.
+add_library(zov_resources OBJECT ${ZOV_RESOURCE_CPP})
+target_include_directories(zov_resources PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
+target_link_libraries(zov PRIVATE zov_resources)
 
 zov_unit_tests(resources_tests resources zovrt nlohmann_json::nlohmann_json)
 if(TARGET resources_tests)
   # The tests read the embedded bytes directly (libzov exports only its public names).
-  target_sources(resources_tests PRIVATE ${ZOV_RESOURCE_CPP})
+  target_link_libraries(resources_tests PRIVATE zov_resources)
 endif()
+# zov controls reads the same embedded window resource (libzov exports only its public names).
+target_link_libraries(zov_tool PRIVATE zov_resources)

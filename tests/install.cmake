@@ -1,4 +1,4 @@
-# cmake --install into a scratch prefix, then a C host built against the installed files (through
+# cmake --install into a scratch prefix (the man page and the bash completion checked too), then a C host built against the installed files (through
 # pkg-config and through find_package(zov)) runs the fax form through the automation interface.
 if(ZOV_TESTS)
   add_test(NAME install.host_against_installed_files

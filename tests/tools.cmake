@@ -2,7 +2,19 @@
 # errors, and zov demo end to end. The fixtures are written with the command's own sample code.
 zov_unit_tests(zov_tool_tests tests/tools zov zovrt nlohmann_json::nlohmann_json)
 if(TARGET zov_tool_tests)
-  target_sources(zov_tool_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools/sample.cpp ${PROJECT_SOURCE_DIR}/tools/script.cpp)
-  target_compile_definitions(zov_tool_tests PRIVATE ZOV_TOOL_PATH="$<TARGET_FILE:zov_tool>")
+  target_sources(zov_tool_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools/sample.cpp ${PROJECT_SOURCE_DIR}/tools/script.cpp
+                                        ${PROJECT_SOURCE_DIR}/tools/shown.cpp)
+  target_compile_definitions(zov_tool_tests PRIVATE ZOV_TOOL_PATH="$<TARGET_FILE:zov_tool>"
+                                                    ZOV_VERSION="${PROJECT_VERSION}"
+                                                    ZOV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   add_dependencies(zov_tool_tests zov_tool)
+endif()
+
+# The host of docs/host-example.c as a worker process of the fax id test.
+if(TARGET zov_tool_tests)
+  add_executable(fax_id_worker ${PROJECT_SOURCE_DIR}/tests/tools/fax_id_worker.c)
+  target_include_directories(fax_id_worker PRIVATE ${PROJECT_SOURCE_DIR}/docs)
+  target_link_libraries(fax_id_worker PRIVATE zov zovrt)
+  target_compile_definitions(zov_tool_tests PRIVATE FAX_ID_WORKER_PATH="$<TARGET_FILE:fax_id_worker>")
+  add_dependencies(zov_tool_tests fax_id_worker)
 endif()

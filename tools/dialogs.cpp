@@ -9,10 +9,10 @@
 #include <filesystem>
 
 #include "faxentry/record.h"
-#include "runtime/window/runtime.h"
 #include "tools/command.h"
 #include "tools/options.h"
 #include "tools/session.h"
+#include "tools/shown.h"
 #include "zov/driver.h"
 #include "zov/ui.h"
 #include "zov/zov.h"
@@ -35,10 +35,38 @@ std::string clipText(const char *text, size_t width) {
   return std::string(text, n);
 }
 
-// The table driver's sentence for an error code.
+// The table driver's sentence for an error code, from its one list of codes.
 std::string errorSentence(int code) {
-  zovrt::setError(code);
-  return ERROR_TEXT();
+  switch (code) {
+#define ZOV_ERROR_SENTENCE(name, value, text) \
+  case value:                                 \
+    return text;
+    ZOV_ERROR_CODES(ZOV_ERROR_SENTENCE)
+#undef ZOV_ERROR_SENTENCE
+  }
+  return "The table driver reported error " + std::to_string(code) + ".";
+}
+
+// Why the cover sheet table of folder cannot be opened, or "" when it opens (it is closed again).
+// Tells a negative current sheet handed back by Cancel from the same number as an open's error.
+std::string openError(const std::string &folder) {
+  if (CVR_Open != 0) return "";  // held open by another user: it opened
+  std::string name = folder + (folder.empty() || folder.back() != '/' ? "/" : "") + "ZOV.TPS\\!ZOV_CVRHDR";
+  if (name.size() > sizeof CVR_Path) return "";
+  std::memset(CVR_Path, ' ', sizeof CVR_Path);
+  std::memcpy(CVR_Path, name.data(), name.size());
+  FILE_SHARE(&ZOV__CSH, ZOV_SHARE_READ_WRITE_DENY_NONE);
+  const int code = ERRCODE();
+  if (code == 0) FILE_CLOSE(&ZOV__CSH);
+  return code == 0 || code == ZOV_EALREADY ? "" : ERROR_TEXT();
+}
+
+// A Cancel or a closed window: the answer holds the result (and the current printer) only, never
+// values the user typed or picked and then did not accept.
+void onlyResult(Answer &a) {
+  nlohmann::ordered_json result = a.json["result"];
+  a.json = nlohmann::ordered_json::object();
+  a.json["result"] = result;
 }
 
 // The lock count of every cover sheet in the folder's cover sheet file, by id; empty when the file
@@ -65,6 +93,9 @@ Answer finish(Answer a, const Session &session) {
   if (std::string e = session.scriptError(); !e.empty()) {
     a.error = e;
     a.status = kExitError;
+  } else if (std::string e = session.unseenError(); !e.empty()) {
+    a.error = e;
+    a.status = kExitError;
   }
   a.json["printer"] = currentPrinter();
   return a;
@@ -82,6 +113,7 @@ Answer destination(unsigned char (*procedure)(unsigned char *, unsigned char *, 
   a.json["preview"] = preview;
   a.json["options"] = options;
   a.status = r == 1 ? kExitOk : kExitCancel;
+  if (a.status == kExitCancel) onlyResult(a);
   return a;
 }
 
@@ -107,13 +139,13 @@ void addFolderOptions(std::vector<Option> &o, std::string &folder, std::string &
   o.push_back(textOption("application", "TEXT", "the calling application; lists its cover sheets", application));
 }
 
-std::vector<Option> destinationOptions(DestinationCall &c, const char *options_help) {
+std::vector<Option> destinationOptions(DestinationCall &c, const char *options_help, const char *mode_help) {
   return {
       numberOption("preview", "RPTPREVIEW before the call (written on OK: 1 Preview, 0 Print)", 0, 255, c.preview),
       numberOption("options", options_help, 0, 255, c.options),
       textOption("name", "TEXT", "the report's name, shown in the title", c.name),
       numberOption("print", "RPTPRINT: 0 preselects Preview, any other value Print", 0, 255, c.print),
-      numberOption("mode", "DLGMODE: bit 8 hides the printer list; the rest is the dialog's", 0, 255, c.mode),
+      numberOption("mode", mode_help, 0, 255, c.mode),
   };
 }
 
@@ -123,7 +155,10 @@ const Command kDlg1{"dlg1", "report destination dialog with the processing toggl
                       SessionOptions s;
                       auto o = destinationOptions(c,
                                                   "RPTOPTIONS before the call (written on OK: 0 off, 1 on, 9 on "
-                                                  "and also print)");
+                                                  "and also print)",
+                                                  "DLGMODE: 8 added hides the printer list; the rest 1 offers no "
+                                                  "processing, 2 processing without the e-mail picture, any other "
+                                                  "the full processing toggle");
                       return command("dlg1", "Runs ZOV_DLG1 and prints its answer as JSON.", o, s, true, args,
                                      [&] { return runDlg1(c); });
                     }};
@@ -132,7 +167,9 @@ const Command kDlg2{"dlg2", "report destination dialog with fax, e-mail and HTML
                     [](const std::vector<std::string> &args) {
                       DestinationCall c;
                       SessionOptions s;
-                      auto o = destinationOptions(c, "RPTOPTIONS in and out: 1 fax, 2 e-mail, 4 HTML, +8 also print");
+                      auto o = destinationOptions(c, "RPTOPTIONS in and out: 1 fax, 2 e-mail, 4 HTML, +8 also print",
+                                                  "DLGMODE: 8 added hides the printer list; the rest is the sum of "
+                                                  "the channels offered: 1 fax, 2 e-mail, 4 HTML");
                       return command("dlg2", "Runs ZOV_DLG2 and prints its answer as JSON.", o, s, true, args,
                                      [&] { return runDlg2(c); });
                     }};
@@ -198,7 +235,8 @@ const Command kPurgeCheck{
           [&]() -> std::string {
             if (system.empty()) return "--system FILE is required";
             std::error_code ec;
-            if (!std::filesystem::is_regular_file(system, ec)) return "the system file " + system + " does not exist";
+            if (!std::filesystem::is_regular_file(system, ec))
+              return "the system file " + shownPath(system) + " does not exist";
             return "";
           });
     }};
@@ -232,7 +270,7 @@ std::string checkFolderName(const std::string &folder) {
 std::string checkFolder(const std::string &folder) {
   if (folder.empty()) return "--folder DIR is required";
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) return "the folder " + folder + " does not exist";
+  if (!std::filesystem::is_directory(folder, ec)) return "the folder " + shownPath(folder) + " does not exist";
   return checkFolderName(folder);
 }
 
@@ -292,6 +330,7 @@ Answer runFaxForm(const FaxFormCall &c) {
   a.json["result"] = r;
   a.json.update(faxFields());
   a.status = r == 1 ? kExitOk : kExitCancel;
+  if (a.status == kExitCancel) onlyResult(a);
   return a;
 }
 
@@ -301,16 +340,24 @@ Answer runCoverSelect(const CoverSelectCall &c) {
   int32_t r = ZOV_COVERSELE(c.folder.c_str(), c.application.c_str(), c.current ? &current : nullptr,
                             c.pickonly ? &pickonly : nullptr);
   Answer a;
-  // Cancel answers -1 (or, in lock counting mode, the current sheet, which it keeps); any other
-  // negative result is the table driver's error code of the open, negated.
-  if (r < -1 || (r == -1 && !(c.current && !c.pickonly))) {
+  // In lock counting mode Cancel answers the current sheet (-1 when that is 0), which may itself
+  // be negative; any other negative result is the table driver's error code of the open, negated.
+  const bool counting = c.current && !c.pickonly;
+  const bool cancel = counting && (current != 0 ? r == current : r == -1);
+  std::string why;
+  if (r < 0 && !cancel) {
+    why = errorSentence(-r);
+  } else if (cancel && r < -1) {
+    why = openError(c.folder);  // the same number as an open's error: did the file open?
+  }
+  if (!why.empty()) {
     a.status = kExitError;
-    a.error = "the cover sheet file in " + c.folder + " cannot be opened: " + errorSentence(-r);
+    a.error = "the cover sheet file in " + shownPath(c.folder) + " cannot be opened: " + why;
     return a;
   }
   a.json["result"] = r;
   a.json["lockcounts"] = lockCounts(c.folder);
-  a.status = r == -1 ? kExitCancel : kExitOk;
+  a.status = cancel ? kExitCancel : kExitOk;
   return a;
 }
 
@@ -331,7 +378,7 @@ Answer runPurgeCheck(const std::string &system_file) {
   FILE_SHARE(&ZOV__SYS, ZOV_SHARE_READ_WRITE_DENY_NONE);
   if (ERRCODE() != 0 && ERRCODE() != ZOV_EALREADY) {
     a.status = kExitError;
-    a.error = "the system file " + system_file + " cannot be opened: " + ERROR_TEXT();
+    a.error = "the system file " + shownPath(system_file) + " cannot be opened: " + ERROR_TEXT();
     return a;
   }
   ++SYS_Open;  // the caller's open, as CHECKPURGEALL expects it

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "tools/command.h"
+#include "tools/shown.h"
 
 namespace zovtool {
 namespace {
@@ -16,8 +17,13 @@ namespace {
 // getopt_long's val for the option at index i of the table.
 constexpr int kFirstVal = 1000;
 
+// A whole number as a shell user writes it: an optional minus and decimal digits, nothing around
+// them (strtoll alone would take leading blanks and a plus sign).
 bool parseNumber(const std::string &text, int64_t &out) {
-  if (text.empty()) return false;
+  size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (digits == text.size()) return false;
+  for (size_t i = digits; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
   errno = 0;
   char *end = nullptr;
   long long v = std::strtoll(text.c_str(), &end, 10);
@@ -29,8 +35,8 @@ bool parseNumber(const std::string &text, int64_t &out) {
 std::string numberStore(const std::string &value, int64_t min, int64_t max, int64_t &out) {
   int64_t v = 0;
   if (!parseNumber(value, v) || v < min || v > max)
-    return "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", not '" + value +
-           "'";
+    return "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", not '" +
+           shown(value) + "'";
   out = v;
   return "";
 }
@@ -99,7 +105,8 @@ Option flagOption(const char *name, const char *help, bool &target) {
 }
 
 int fail(const std::string &command, const std::string &message) {
-  std::fprintf(stderr, "zov %s: %s\n", command.c_str(), message.c_str());
+  // Values in the message are already cut; escaping the whole line keeps it one printable line.
+  std::fprintf(stderr, "zov %s: %s\n", printable(command).c_str(), printable(message).c_str());
   return kExitError;
 }
 
@@ -144,7 +151,7 @@ Parsed parseOptions(const std::string &command, const char *summary, const std::
     }
     if (c == '?' || c < kFirstVal || c >= kFirstVal + static_cast<int>(options.size())) {
       std::string bad = optind > 0 && optind <= argc ? argv[optind - 1] : "?";
-      fail(command, "unknown or ambiguous option '" + bad + "'" + hint);
+      fail(command, "unknown or ambiguous option '" + shown(bad) + "'" + hint);
       return Parsed::kError;
     }
     const Option &o = options[c - kFirstVal];
@@ -155,7 +162,7 @@ Parsed parseOptions(const std::string &command, const char *summary, const std::
     }
   }
   if (optind < argc) {
-    fail(command, std::string("unexpected argument '") + argv[optind] + "'" + hint);
+    fail(command, std::string("unexpected argument '") + shown(argv[optind]) + "'" + hint);
     return Parsed::kError;
   }
   return Parsed::kRun;

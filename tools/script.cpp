@@ -4,8 +4,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+
+#include "tools/shown.h"
 
 namespace zovtool {
 namespace {
@@ -45,13 +48,42 @@ bool isRow(const std::string &s) {
   return std::stol(s) >= 1;
 }
 
+// Bounds of what is read, so a script from a pipe that never ends (or /dev/zero) stops with an
+// error instead of filling memory: a line holds at most kMaxLine bytes, a script kMaxScript.
+constexpr size_t kMaxLine = 64 * 1024;
+constexpr size_t kMaxScript = 16 * 1024 * 1024;
+
+enum class LineRead { kLine, kEnd, kTooLong };
+
+// The next line of in, without its line feed; the last line may lack one.
+LineRead readLine(std::istream &in, std::string &out) {
+  out.clear();
+  std::streambuf *buf = in.rdbuf();
+  for (;;) {
+    const int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return out.empty() ? LineRead::kEnd : LineRead::kLine;
+    }
+    if (c == '\n') return LineRead::kLine;
+    if (out.size() == kMaxLine) return LineRead::kTooLong;
+    out.push_back(static_cast<char>(c));
+  }
+}
+
 }  // namespace
 
 std::string Script::load(const std::string &file) {
   if (file == "-") return parse(std::cin, "standard input");
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) return "cannot read the script " + shownPath(file) + ": it is a folder";
   std::ifstream in(file);
-  if (!in) return "cannot read the script " + file + ": " + std::strerror(errno);
-  return parse(in, file);
+  if (!in) return "cannot read the script " + shownPath(file) + ": " + std::strerror(errno);
+  try {
+    return parse(in, file);
+  } catch (const std::ios_base::failure &e) {  // the file buffer reports a read error by throwing
+    return "cannot read the script " + shownPath(file) + ": " + shown(e.what());
+  }
 }
 
 std::string Script::parse(std::istream &in, const std::string &name) {
@@ -61,8 +93,16 @@ std::string Script::parse(std::istream &in, const std::string &name) {
   error_.clear();
   std::string raw;
   int number = 0;
-  while (std::getline(in, raw)) {
+  size_t total = 0;
+  for (;;) {
+    const LineRead got = readLine(in, raw);
+    if (got == LineRead::kEnd) break;
     ++number;
+    if (got == LineRead::kTooLong)
+      return "script line " + std::to_string(number) + " is longer than " + std::to_string(kMaxLine) + " bytes";
+    total += raw.size() + 1;
+    if (total > kMaxScript) return "the script " + shownPath(name) + " is longer than " + std::to_string(kMaxScript) +
+                                   " bytes";
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     size_t first = raw.find_first_not_of(" \t");
     if (first == std::string::npos || raw[first] == '#') continue;
@@ -72,7 +112,10 @@ std::string Script::parse(std::istream &in, const std::string &name) {
     line.text = raw.substr(first);
     size_t pos = first;
     line.action = nextWord(raw, pos);
-    const std::string where = "script line " + std::to_string(number) + " (" + line.text + "): ";
+    const std::string where = "script line " + std::to_string(number) + " (" + shown(line.text) + "): ";
+    // A NUL would end the text at the automation interface: what is typed or named would not be
+    // what the line says.
+    if (raw.find('\0') != std::string::npos) return where + "holds a NUL byte";
     auto needUse = [&]() -> std::string {
       size_t at = pos;
       std::string use = nextWord(raw, at);
@@ -94,7 +137,8 @@ std::string Script::parse(std::istream &in, const std::string &name) {
       size_t at = pos;
       line.arg = nextWord(raw, at);
       if (!isRow(line.arg) || !nextWord(raw, at).empty())
-        return where + line.action + " needs a row number from 1, such as '" + line.action + " " + line.use + " 2'";
+        return where + line.action + " needs a row number from 1, such as '" + line.action + " " + shown(line.use) +
+               " 2'";
     } else if (line.action == "key") {
       size_t at = pos;
       std::string word = nextWord(raw, at);
@@ -113,11 +157,11 @@ std::string Script::parse(std::istream &in, const std::string &name) {
       line.arg = nextWord(raw, at);
       if (line.arg.empty() || !nextWord(raw, at).empty()) return where + "window needs one window name";
     } else {
-      return where + "unknown action '" + line.action + "' (click, type, pick, dblclick, key, close, window)";
+      return where + "unknown action '" + shown(line.action) + "' (click, type, pick, dblclick, key, close, window)";
     }
     lines_.push_back(std::move(line));
   }
-  if (in.bad()) return "cannot read the script " + name;
+  if (in.bad()) return "cannot read the script " + shownPath(name);
   return "";
 }
 
@@ -131,8 +175,8 @@ void Script::play(zov_ui *ui) {
   while (next_ < lines_.size() && lines_[next_].action == "window") {
     const Line &line = lines_[next_++];
     if (line.arg != waiting) {
-      error_ = "script line " + std::to_string(line.number) + " (" + line.text + "): the waiting window is " +
-               (waiting.empty() ? "unnamed" : waiting);
+      error_ = "script line " + std::to_string(line.number) + " (" + shown(line.text) + "): the waiting window is " +
+               (waiting.empty() ? "unnamed" : shown(waiting));
       zov_ui_act(ui, "close", nullptr, nullptr);
       return;
     }
@@ -147,17 +191,18 @@ void Script::play(zov_ui *ui) {
 
   std::string why;
   if (rc == -2) {
-    why = line.use + " is hidden or disabled";
+    why = shown(line.use) + " is hidden or disabled";
   } else if (use != nullptr && zov_ui_int(ui, use, "exists") != 1) {
-    why = "the window " + waiting + " has no control " + line.use;
+    why = "the window " + waiting + " has no control " + shown(line.use);
   } else if ((line.action == "pick" || line.action == "dblclick") &&
              std::stol(line.arg) > zov_ui_int(ui, use, "rows")) {
     int rows = zov_ui_int(ui, use, "rows");
-    why = line.use + (rows < 0 ? " is not a list" : " has " + std::to_string(rows) + (rows == 1 ? " row" : " rows"));
+    why = shown(line.use) +
+          (rows < 0 ? " is not a list" : " has " + std::to_string(rows) + (rows == 1 ? " row" : " rows"));
   } else {
     why = "the window " + waiting + " refused it";
   }
-  error_ = "script line " + std::to_string(line.number) + " (" + line.text + "): " + why;
+  error_ = "script line " + std::to_string(line.number) + " (" + shown(line.text) + "): " + why;
   zov_ui_act(ui, "close", nullptr, nullptr);
 }
 

@@ -11,9 +11,11 @@
 //   window P12$FAXFORM           no action: checks that this window is the one waiting
 //   # comment, and blank lines
 //
-// When the script runs out, each further wait performs no action, which closes the window. A line
-// that the window refuses (a control it lacks, a hidden or disabled control) stops the script: the
-// window is closed, every later wait closes its window too, and error() names the line.
+// A line holds at most 64 KiB and a script 16 MiB (a source that never ends is refused, not read
+// into memory); a NUL byte in a line is refused. When the script runs out, each further wait
+// performs no action, which closes the window. A line that the window refuses (a control it lacks,
+// a hidden or disabled control) stops the script: the window is closed, every later wait closes
+// its window too, and error() names the line.
 #ifndef ZOV_TOOLS_SCRIPT_H
 #define ZOV_TOOLS_SCRIPT_H
 

@@ -1,11 +1,15 @@
 // The set-up shared by the zov command's dialog runs: profile, current printer, script driver.
 #include "tools/session.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
-#include "runtime/printer/profile.h"
+#include "runtime/ui/fltk/display.h"
+#include "runtime/window/runtime.h"
+#include "tools/shown.h"
 #include "zov/ui.h"
 
 namespace zovtool {
@@ -34,28 +38,57 @@ std::string Session::answerer(const SessionOptions &o, bool needs_window) {
   if (o.script) {
     if (std::string error = script_.load(*o.script); !error.empty()) return error;
     driver_.emplace(script_);
-  } else if (needs_window && !haveDisplay()) {
-    return "no display (DISPLAY is not set): answer the window with --script FILE, or run it where there is a display";
+    return "";
   }
+  // Not a Cancel: nobody could see the window.
+  std::string why;
+  if (!haveDisplay())
+    why = "no display (DISPLAY is not set): answer the window with --script FILE, or run it where there is a display";
+  else if (!zovrt::fltk::displayReachable())
+    why = "the display " + shown(std::getenv("DISPLAY")) +
+          " cannot be opened: answer the window with --script FILE, or set DISPLAY to a display you can reach";
+  if (why.empty()) return "";
+  if (needs_window) return why;
+  display_why_ = why;
+  closer_ = true;
+  zov_ui_drive(&Session::closeUnseen, this);
   return "";
+}
+
+void Session::closeUnseen(zov_ui *ui, void *ctx) {
+  auto *self = static_cast<Session *>(ctx);
+  const char *window = zov_ui_window(ui);
+  if (self->unseen_.empty())
+    self->unseen_ = "the window " + shown(window ? window : "") + " had to be shown, but " + self->display_why_;
+  zov_ui_act(ui, "close", nullptr, nullptr);
+}
+
+Session::~Session() {
+  if (closer_) zov_ui_drive(nullptr, nullptr);
 }
 
 std::string Session::printer(const SessionOptions &o) {
   namespace fs = std::filesystem;
   if (o.profile) {
     std::error_code ec;
-    if (!fs::is_regular_file(*o.profile, ec)) return "the profile " + *o.profile + " does not exist";
+    if (!fs::is_regular_file(*o.profile, ec)) return "the profile " + shownPath(*o.profile) + " does not exist";
     ::setenv("ZOV_PROFILE", o.profile->c_str(), 1);
     // The current printer is the new profile's default, as it would have been at load.
     zov_printer p{};
-    std::string device = zovrt::profileDefaultDevice();
-    std::strncpy(p.device, device.c_str(), sizeof p.device - 1);
+    // [windows] device=NAME,driver,port names it; the name is the text before the first comma.
+    char device[sizeof p.device + 2] = "";
+    zovrt::GetProfileStringA("windows", "device", "", device, sizeof device);
+    std::string_view name(device);
+    name = name.substr(0, name.find(','));
+    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+    std::memcpy(p.device, name.data(), std::min(name.size(), sizeof p.device - 1));
     p.copies = 1;
     zov_printer_set(&p);
   } else if (const char *named = std::getenv("ZOV_PROFILE"); named && *named) {
     std::error_code ec;
     if (!fs::is_regular_file(named, ec))
-      return std::string("the profile ") + named + " named by ZOV_PROFILE does not exist";
+      return "the profile " + shownPath(named) + " named by ZOV_PROFILE does not exist";
   }
 
   if (o.printer || o.copies || o.to_file) {

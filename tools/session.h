@@ -35,17 +35,28 @@ class Session {
   std::string begin(const SessionOptions &options, bool needs_window);
 
   // Reads the script and installs it as the automation driver. Without a script and without a
-  // display a window cannot be shown: when needs_window is set that is an error.
+  // usable display a window cannot be shown: when needs_window is set that is an error; when it is
+  // not, a window the call opens anyway is closed at once and unseenError() says so.
   std::string answerer(const SessionOptions &options, bool needs_window);
   // Checks the profile and makes it the user's; sets the current printer from the options.
   std::string printer(const SessionOptions &options);
 
   // The script's error after a call ("" when none, or when no script is played).
   std::string scriptError() const { return script_.error(); }
+  // After a call that needed no window at the start: "" or why a window it did show could not
+  // be seen by anyone (no script and no usable display).
+  std::string unseenError() const { return unseen_; }
+
+  ~Session();
 
  private:
+  static void closeUnseen(zov_ui *ui, void *ctx);
+
   Script script_;
   std::optional<ScriptDriver> driver_;
+  bool closer_ = false;       // closeUnseen is installed
+  std::string display_why_;   // why no display can be used, while closer_ is set
+  std::string unseen_;
 };
 
 // True when real windows can be shown (DISPLAY set).

@@ -13,6 +13,7 @@ separate_arguments(ZOV_CUPS_LIBS UNIX_COMMAND "${ZOV_CUPS_LIBS}")
 set_source_files_properties(${PROJECT_SOURCE_DIR}/runtime/printer/cups.cpp TARGET_DIRECTORY zovrt
                             PROPERTIES COMPILE_OPTIONS "${ZOV_CUPS_CFLAGS}")
 target_link_libraries(zovrt PRIVATE ${ZOV_CUPS_LIBS})
+list(APPEND ZOV_STATIC_LINK_LIBS ${ZOV_CUPS_LIBS})  # for a static host's link (zov.pc)
 # ---- end CUPS printer source ----
 
 # ---- profile reader (unit tests beside profile.cpp) ----

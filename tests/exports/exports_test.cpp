@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "data/exports.h"
+#include "tests/exports/elf.h"
 #include "zov/tables.h"
 
 namespace {
@@ -28,42 +29,10 @@ struct Symbol {
 
 // The defined global symbols of an ELF shared object's dynamic symbol table.
 std::map<std::string, Symbol> dynamicSymbols(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::map<std::string, Symbol> out;
-  if (image.size() < sizeof(ElfW(Ehdr))) {
-    ADD_FAILURE() << path << ": not readable as ELF";
-    return out;
-  }
-  const char *base = image.data();
-  ElfW(Ehdr) eh;
-  std::memcpy(&eh, base, sizeof eh);
-  if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_shoff == 0 ||
-      eh.e_shoff + uint64_t(eh.e_shnum) * sizeof(ElfW(Shdr)) > image.size()) {
-    ADD_FAILURE() << path << ": bad ELF header";
-    return out;
-  }
-  std::vector<ElfW(Shdr)> sections(eh.e_shnum);
-  std::memcpy(sections.data(), base + eh.e_shoff, eh.e_shnum * sizeof(ElfW(Shdr)));
-  for (const ElfW(Shdr) &sh : sections) {
-    if (sh.sh_type != SHT_DYNSYM) continue;
-    if (sh.sh_link >= sections.size()) break;
-    const ElfW(Shdr) &strtab = sections[sh.sh_link];
-    if (sh.sh_offset + sh.sh_size > image.size() || strtab.sh_offset + strtab.sh_size > image.size()) break;
-    const size_t n = sh.sh_size / sizeof(ElfW(Sym));
-    for (size_t i = 0; i < n; ++i) {
-      ElfW(Sym) sym;
-      std::memcpy(&sym, base + sh.sh_offset + i * sizeof sym, sizeof sym);
-      if (sym.st_shndx == SHN_UNDEF) continue;
-      const unsigned bind = ELF64_ST_BIND(sym.st_info);
-      if (bind != STB_GLOBAL && bind != STB_WEAK && bind != STB_GNU_UNIQUE) continue;
-      if (sym.st_name >= strtab.sh_size) continue;
-      std::string name(base + strtab.sh_offset + sym.st_name);
-      out[name] = Symbol{sym.st_size, unsigned(ELF64_ST_TYPE(sym.st_info))};
-    }
-    return out;
-  }
-  ADD_FAILURE() << path << ": no dynamic symbol table";
+  for (const zovtest::DynamicSymbol &s : zovtest::dynamicSymbols(path))
+    if (s.defined && (s.bind == STB_GLOBAL || s.bind == STB_WEAK || s.bind == STB_GNU_UNIQUE))
+      out[s.name] = Symbol{s.size, s.type};
   return out;
 }
 

@@ -3,55 +3,16 @@
 // stderr and exit status 2, and no data file changed by a refused run.
 #include <gtest/gtest.h>
 
-#include "tests/tools/run.h"
-#include "tools/sample.h"
+#include "tests/tools/fixture.h"
 
 namespace {
 
 using nlohmann::json;
+using zovtest::kOfficeLaser;
 using zovtest::Result;
 using zovtest::runZov;
+using zovtest::ZovCommand;
 using zovtest::fs::path;
-
-// The printer JSON of the test profile's default printer, as the runtime has it after load.
-const json kOfficeLaser = {{"device", "Office Laser"}, {"copies", 1}, {"to_file", false}, {"file", ""}};
-
-class ZovCommand : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = zovtest::scratch();
-    folder_ = dir_ / "fax";
-    std::filesystem::create_directories(folder_);
-    ASSERT_EQ(zovtool::writeCoverSheets(folder_.string(), zovtool::sampleSheets()), "");
-    profile_ = dir_ / "profile.ini";
-    zovtest::writeFile(profile_, zovtool::sampleProfileText());
-  }
-
-  // Runs zov with the test's profile; script is given on standard input ("--script -").
-  Result zov(std::vector<std::string> args, const std::string &script = "") {
-    if (!script.empty()) {
-      args.push_back("--script");
-      args.push_back("-");
-    }
-    return runZov(args, dir_, script, {{"ZOV_PROFILE", profile_.string()}, {"HOME", (dir_ / "home").string()}});
-  }
-
-  // The lock counts of the folder's cover sheets, as zov reports them after a selection that is
-  // closed without a choice.
-  json lockCounts() {
-    Result r = zov({"coversele", "--folder", folder_.string(), "--application", "NONE"}, "close\n");
-    return r.json().value("lockcounts", json());
-  }
-
-  static void expectOneLineError(const Result &r, const std::string &says) {
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    ASSERT_EQ(r.errLines().size(), 1u) << r.err;
-    EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
-  }
-
-  path dir_, folder_, profile_;
-};
 
 TEST_F(ZovCommand, BadOptionsAreRefusedWithOneLine) {
   const std::string f = folder_.string();
@@ -157,11 +118,11 @@ TEST_F(ZovCommand, EveryDialogAnswersAsJson) {
        "click ?ALSOPRINTCHECK\nclick ?RPTDEST:RADIO2\nkey Enter\n",
        0,
        {{"result", 1}, {"preview", 0}, {"options", 9}, {"printer", kOfficeLaser}}},
-      {"dlg1 Escape keeps the parameters",
+      {"dlg1 Escape: the result only",
        {"dlg1", "--preview", "7", "--options", "5"},
        "key Escape\n",
        1,
-       {{"result", 0}, {"preview", 7}, {"options", 5}, {"printer", kOfficeLaser}}},
+       {{"result", 0}, {"printer", kOfficeLaser}}},
       {"dlg2 e-mail and also print",
        {"dlg2", "--mode", "7", "--options", "2", "--print", "1"},
        "click ?ALSOPRINTCHECK\nclick ?OKBUTTON\n",
@@ -171,12 +132,12 @@ TEST_F(ZovCommand, EveryDialogAnswersAsJson) {
        {"dlg2", "--mode", "7"},
        "pick ?LIST1 1\nclick ?CANCELBUTTON\n",
        1,
-       {{"result", 0}, {"preview", 0}, {"options", 0}, {"printer", accounts}}},
+       {{"result", 0}, {"printer", accounts}}},
       {"dlg2 closed, printer options kept",
        {"dlg2", "--copies", "3", "--to-file", "/tmp/out.prn"},
        "close\n",
        1,
-       {{"result", 0}, {"preview", 0}, {"options", 0}, {"printer", to_file}}},
+       {{"result", 0}, {"printer", to_file}}},
       {"faxform OK with suffix and high priority",
        {"faxform", "--folder", f, "--application", "ORDERS", "--faxfrom", "Sales desk", "--recfax", "555 0100",
         "--calltype", "1", "--dialsfx-local", "#1", "--priority", "5", "--faxsubject", "Prices"},
@@ -194,11 +155,11 @@ TEST_F(ZovCommand, EveryDialogAnswersAsJson) {
        "click ?INCLUDECVRSHEET\nclick ?OKBUTTON\n",
        0,
        fax(1, {{"priority", 5}})},
-      {"faxform Cancel keeps the suffix",
+      {"faxform Cancel: the result only",
        {"faxform", "--folder", f, "--recfax", "0044 20 7946", "--calltype", "6", "--dialsfx-intl", " X9"},
        "key Escape\n",
        1,
-       fax(0, {{"recfax", "0044 20 7946 X9"}})},
+       {{"result", 0}, {"printer", kOfficeLaser}}},
       {"coversele lock counting: Standard instead of Quotation",
        {"coversele", "--folder", f, "--application", "ORDERS", "--current", "3"},
        "pick ?BROWSE 3\nclick ?SELECT\n",
@@ -207,7 +168,7 @@ TEST_F(ZovCommand, EveryDialogAnswersAsJson) {
       {"coversele Cancel keeps the current sheet",
        {"coversele", "--folder", f, "--application", "ORDERS", "--current", "1"},
        "click ?CANCEL\n",
-       0,
+       1,
        {{"result", 1}, {"lockcounts", moved}, {"printer", kOfficeLaser}}},
       {"coversele Cancel without a current sheet",
        {"coversele", "--folder", f, "--current", "0"},

@@ -77,10 +77,46 @@ TEST(ScriptReader, BadLinesAreNamed) {
   }
 }
 
-TEST(ScriptReader, MissingFile) {
+TEST(ScriptReader, SourcesThatCannotBeReadOrNeverEnd) {
+  struct Case {
+    const char *file;
+    const char *says;
+  };
+  const Case cases[] = {
+      {"/nonexistent/answers.txt", "cannot read the script /nonexistent/answers.txt: No such file"},
+      {"/tmp", "cannot read the script /tmp: it is a folder"},
+      {"/dev/zero", "script line 1 is longer than 65536 bytes"},  // never a line feed
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    Script s;
+    std::string error = s.load(c.file);
+    EXPECT_EQ(error.rfind(c.says, 0), 0u) << error;
+  }
+}
+
+TEST(ScriptReader, LinesAndScriptsAreBounded) {
+  struct Case {
+    std::string text;
+    const char *says;  // "" when the script is read
+  };
+  const Case cases[] = {
+      {"type ?FAX:FAXCOMMENT " + std::string(65536 - 21, 'x') + "\n", ""},
+      {"type ?FAX:FAXCOMMENT " + std::string(65536 - 20, 'x') + "\n", "script line 1 is longer than 65536 bytes"},
+      {"click ?OKBUTTON", ""},  // the last line without its line feed
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.says);
+    std::istringstream in(c.text);
+    Script s;
+    EXPECT_EQ(s.parse(in, "test"), c.says);
+  }
+  // Endless lines (yes(1) into standard input) stop at 16 MiB.
+  std::string many;
+  for (size_t i = 0; many.size() <= 16u * 1024 * 1024; ++i) many += "click ?OKBUTTON\n";
+  std::istringstream in(many);
   Script s;
-  std::string error = s.load("/nonexistent/answers.txt");
-  EXPECT_NE(error.find("cannot read the script /nonexistent/answers.txt"), std::string::npos) << error;
+  EXPECT_EQ(s.parse(in, "standard input"), "the script standard input is longer than 16777216 bytes");
 }
 
 }  // namespace

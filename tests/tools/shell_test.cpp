@@ -1,0 +1,295 @@
+// The zov command's shell habits: an unusable display is an error (not a Cancel), a Cancel
+// answers its result only, --version and the help of each command, numbers written as numbers
+// only, and error lines that stay one short printable line whatever value they quote.
+#include <gtest/gtest.h>
+
+#include "tests/tools/fixture.h"
+
+namespace {
+
+using nlohmann::json;
+using zovtest::kOfficeLaser;
+using zovtest::Result;
+using zovtest::runZov;
+using zovtest::ZovCommand;
+
+// A display number that no X server of the test machine listens on.
+const char *const kDeadDisplay = ":987";
+
+// True when every byte of text is printable ASCII or part of valid UTF-8, tabs and control bytes
+// excluded: what reaches the terminal cannot garble it.
+bool printableLine(const std::string &text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) return false;
+    if (c < 0x80) continue;
+    size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (n == 0 || i + n > text.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += n - 1;
+  }
+  return true;
+}
+
+TEST_F(ZovCommand, DisplayThatCannotBeUsedIsAnError) {
+  const std::string f = folder_.string();
+  const std::string sys = (dir_ / "SYSTEM.TPS").string();
+  ASSERT_EQ(zovtool::writeSystemFile(sys, {0}), "");
+  const std::string marked = (dir_ / "MARKED.TPS").string();
+  ASSERT_EQ(zovtool::writeSystemFile(marked, {86}), "");
+  struct Case {
+    std::vector<std::string> args;
+    const char *display;  // "" leaves DISPLAY unset
+    std::string script;   // "" runs without --script
+    int status;
+    const char *says;  // the one error line, or "" when the run answers
+  };
+  const std::string dead = std::string("the display ") + kDeadDisplay +
+                           " cannot be opened: answer the window with --script FILE, or set DISPLAY to a display "
+                           "you can reach";
+  const std::string none = "no display (DISPLAY is not set): answer the window with --script FILE";
+  const std::string unseen_dead = "the window P16$PURGECALLED had to be shown, but " + dead;
+  const std::string unseen_none = "the window P16$PURGECALLED had to be shown, but " + none;
+  const Case cases[] = {
+      {{"dlg1"}, kDeadDisplay, "", 2, dead.c_str()},
+      {{"dlg2", "--mode", "7"}, kDeadDisplay, "", 2, dead.c_str()},
+      {{"faxform", "--folder", f}, kDeadDisplay, "", 2, dead.c_str()},
+      {{"coversele", "--folder", f, "--current", "3"}, kDeadDisplay, "", 2, dead.c_str()},
+      {{"purge-warning"}, kDeadDisplay, "", 2, dead.c_str()},
+      {{"dlg1"}, "", "", 2, none.c_str()},
+      {{"faxform", "--folder", f}, "", "", 2, none.c_str()},
+      // A script answers the windows: the display is not needed, reachable or not.
+      {{"dlg1"}, kDeadDisplay, "click ?OKBUTTON\n", 0, ""},
+      {{"purge-warning"}, kDeadDisplay, "key Escape\n", 1, ""},
+      // No window unless a Purge All is marked: the display is never asked.
+      {{"purge-check", "--system", sys}, kDeadDisplay, "", 0, ""},
+      // Marked: the message had to be shown, and nobody could see it.
+      {{"purge-check", "--system", marked}, kDeadDisplay, "", 2, unseen_dead.c_str()},
+      {{"purge-check", "--system", marked}, "", "", 2, unseen_none.c_str()},
+      {{"purge-check", "--system", marked}, kDeadDisplay, "click ?OKBUTTON\n", 0, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args[0] + std::string(" DISPLAY=") + c.display + (c.script.empty() ? "" : " with a script"));
+    std::vector<std::string> args = c.args;
+    if (!c.script.empty()) args.insert(args.end(), {"--script", "-"});
+    Result r = runZov(args, dir_, c.script, {{"ZOV_PROFILE", profile_.string()}, {"DISPLAY", c.display}});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (*c.says != '\0') {
+      EXPECT_EQ(r.out, "");
+      ASSERT_EQ(r.errLines().size(), 1u) << r.err;
+      EXPECT_EQ(r.errLines()[0].rfind("zov " + c.args[0] + ": " + c.says, 0), 0u) << r.err;
+    } else {
+      EXPECT_TRUE(r.json().is_object()) << r.out << r.err;
+    }
+  }
+}
+
+// Whatever the user typed, picked or switched before a Cancel or a close, the answer is the
+// result alone (and the current printer, which a printer choice changes at once).
+TEST_F(ZovCommand, CancelAnswersHoldTheResultOnly) {
+  const std::string f = folder_.string();
+  const json before = lockCounts();
+  struct Case {
+    const char *name;
+    std::vector<std::string> args;
+    std::string script;
+    int status;
+    json answer;
+  };
+  const json counts = before;
+  const Case cases[] = {
+      {"faxform: typed, then Escape",
+       {"faxform", "--folder", f, "--recname", "Original"},
+       "type ?FAX:RECNAME Edited\nkey Escape\n",
+       1,
+       {{"result", 0}, {"printer", kOfficeLaser}}},
+      {"faxform: typed, then closed",
+       {"faxform", "--folder", f, "--application", "ORDERS", "--faxsubject", "Prices"},
+       "type ?FAX:FAXSUBJECT Changed\nclick ?SENDNOW\nclose\n",
+       1,
+       {{"result", 0}, {"printer", kOfficeLaser}}},
+      {"dlg1: toggled, then Escape",
+       {"dlg1", "--preview", "1", "--options", "0"},
+       "click ?ALSOPRINTCHECK\nclick ?RPTDEST:RADIO2\nkey Escape\n",
+       1,
+       {{"result", 0}, {"printer", kOfficeLaser}}},
+      {"dlg2: e-mail checked, then closed",
+       {"dlg2", "--mode", "7"},
+       "click ?EMAILCHECK\nclose\n",
+       1,
+       {{"result", 0}, {"printer", kOfficeLaser}}},
+      {"coversele: another row, then Cancel",
+       {"coversele", "--folder", f, "--application", "ORDERS", "--current", "3"},
+       "pick ?BROWSE 1\nclick ?CANCEL\n",
+       1,
+       {{"result", 3}, {"lockcounts", counts}, {"printer", kOfficeLaser}}},
+      {"coversele: Cancel with a negative current sheet",
+       {"coversele", "--folder", f, "--current", "-5"},
+       "key Escape\n",
+       1,
+       {{"result", -5}, {"lockcounts", counts}, {"printer", kOfficeLaser}}},
+      {"coversele: Cancel with the current sheet 0",
+       {"coversele", "--folder", f, "--current", "0"},
+       "key Escape\n",
+       1,
+       {{"result", -1}, {"lockcounts", counts}, {"printer", kOfficeLaser}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Result r = zov(c.args, c.script);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.json(), c.answer) << r.out;
+  }
+  // A negative current sheet that is also an open's error code: with the file missing it is the
+  // error, not a Cancel.
+  std::filesystem::create_directories(dir_ / "empty");
+  expectOneLineError(zov({"coversele", "--folder", (dir_ / "empty").string(), "--current", "-2"}, "key Escape\n"),
+                     "cannot be opened: The data file");
+}
+
+TEST_F(ZovCommand, VersionAndHelp) {
+  const Result dlg2_help = zov({"dlg2", "--help"});
+  ASSERT_EQ(dlg2_help.status, 0);
+  const Result all = zov({"--help"});
+  ASSERT_EQ(all.status, 0);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;   // the whole standard output, or "" to check `has` alone
+    const char *has;   // a text that standard output (status 0) or the error line holds
+  };
+  const Case cases[] = {
+      {{"--version"}, 0, "zov " ZOV_VERSION "\n", ""},
+      {{"-V"}, 0, "zov " ZOV_VERSION "\n", ""},
+      {{"help", "dlg2"}, 0, dlg2_help.out, ""},
+      {{"help"}, 0, all.out, ""},
+      {{"-h"}, 0, all.out, ""},
+      {{"help", "faxform"}, 0, "", "--dialsfx-intl TEXT"},
+      {{"faxform", "--help"}, 0, "", "usage: zov faxform [OPTIONS]"},
+      {{"dlg1", "--help"}, 0, "", "--mode N                 DLGMODE: 8 added hides the printer list"},
+      {{"dlg2", "--help"}, 0, "", "DLGMODE: 8 added hides the printer list"},
+      {{"--help"}, 0, "", "-V, --version"},
+      {{"help", "nosuch"}, 2, "", "zov: unknown command 'nosuch'"},
+      {{"help", "dlg1", "dlg2"}, 2, "", "zov help: takes one COMMAND"},
+  };
+  for (const Case &c : cases) {
+    std::string line;
+    for (const auto &a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    Result r = zov(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.status != 0) {
+      EXPECT_EQ(r.out, "");
+      ASSERT_EQ(r.errLines().size(), 1u) << r.err;
+      EXPECT_NE(r.err.find(c.has), std::string::npos) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.err, "");
+    if (!c.out.empty()) {
+      EXPECT_EQ(r.out, c.out);
+    }
+    EXPECT_NE(r.out.find(c.has), std::string::npos) << r.out;
+  }
+  EXPECT_EQ(all.out.find("bit 8"), std::string::npos);
+}
+
+// Every number option takes an optional minus and digits, nothing else around them.
+TEST_F(ZovCommand, NumberOptionsAreNumbersOnly) {
+  const std::string f = folder_.string();
+  struct Case {
+    std::vector<std::string> command;  // the command and its other options
+    const char *option;
+  };
+  const Case options[] = {
+      {{"dlg1"}, "--mode"},          {{"dlg1"}, "--preview"},  {{"dlg1"}, "--options"},
+      {{"dlg1"}, "--print"},         {{"dlg2"}, "--mode"},     {{"dlg2"}, "--print"},
+      {{"faxform", "--folder", f}, "--calltype"}, {{"faxform", "--folder", f}, "--cvrsheet"},
+      {{"faxform", "--folder", f}, "--priority"}, {{"coversele", "--folder", f}, "--current"},
+      {{"coversele", "--folder", f}, "--pickonly"}, {{"purge-warning"}, "--copies"},
+  };
+  const char *const bad[] = {" 5", "5 ", "\t5", "\n5", "+5", "", "-", "5\x01", "0x5", "5.0", "1e1"};
+  for (const Case &o : options) {
+    for (const char *value : bad) {
+      SCOPED_TRACE(o.command[0] + " " + o.option + " '" + value + "'");
+      std::vector<std::string> args = o.command;
+      args.push_back(std::string(o.option) + "=" + value);
+      Result r = zov(args, "click ?OKBUTTON\n");
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.out, "");
+      ASSERT_EQ(r.errLines().size(), 1u) << r.err;
+      EXPECT_NE(r.err.find(std::string(o.option) + " must be a whole number from"), std::string::npos) << r.err;
+      EXPECT_TRUE(printableLine(r.errLines()[0])) << r.err;
+    }
+  }
+  // The same numbers written plainly are taken.
+  Result good = zov({"dlg2", "--mode=5", "--preview", "1", "--options", "0", "--print", "-0"}, "key Escape\n");
+  EXPECT_EQ(good.status, 1) << good.err;
+}
+
+// A huge or binary value in an option or a script line: one line of about 80 characters of it,
+// control and non-UTF-8 bytes escaped, and its length said.
+TEST_F(ZovCommand, ErrorLinesShowShortPrintableValues) {
+  const std::string huge(100000, '7');  // one argument may hold at most 128 KiB
+  const std::string binary = std::string("ab\x1b[31m\xff\xfe", 9) + std::string("\0cd", 3) + "\xc3\xa9";
+  struct Case {
+    const char *name;
+    std::vector<std::string> args;
+    std::string script;
+    std::string says;  // the start of the quoted value as shown
+  };
+  const Case cases[] = {
+      {"a 100 kB --mode", {"dlg1", "--mode", huge}, "", "not '" + std::string(80, '7') + "... (100000 bytes)'"},
+      {"an escape sequence in --print", {"dlg1", "--print", "1\x1b[2J"}, "", "not '1\\x1B[2J'"},
+      {"bytes that are not UTF-8", {"dlg1", "--preview", "\xff\xfe\xc3\xa9"}, "", "not '\\xFF\\xFE\xc3\xa9'"},
+      {"a huge unknown option", {"dlg1", "--" + huge}, "", "unknown or ambiguous option '--" + std::string(78, '7')},
+      {"a huge argument", {"dlg1", huge}, "", "unexpected argument '" + std::string(80, '7') + "... (100000 bytes)'"},
+      {"a script line with NUL and escapes",
+       {"dlg1"},
+       "type ?OKBUTTON " + binary + "\n",
+       "script line 1 (type ?OKBUTTON ab\\x1B[31m\\xFF\\xFE\\x00cd\xc3\xa9): holds a NUL byte"},
+      {"a huge script line",
+       {"dlg1"},
+       "frob " + std::string(60000, '7') + "\n",
+       "script line 1 (frob " + std::string(75, '7') + "... (60005 bytes)): unknown action"},
+      {"a NUL inside a use name", {"dlg1"}, std::string("click ?OKBUTTON\0X\n", 18), "holds a NUL byte"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Result r = zov(c.args, c.script);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(r.errLines().size(), 1u) << r.err.substr(0, 300);
+    const std::string line = r.errLines()[0];
+    EXPECT_LT(line.size(), 300u);
+    EXPECT_TRUE(printableLine(line)) << line;
+    EXPECT_EQ(line.find('\0'), std::string::npos);
+    EXPECT_NE(line.find(c.says), std::string::npos) << line;
+  }
+}
+
+// Failures that a library reports by throwing (a number out of the JSON reader's range, a folder
+// read as a file) end the command with one line and the error status, never with an abort.
+TEST_F(ZovCommand, UnexpectedFailuresAreOneLineAndStatusTwo) {
+  const std::string f = folder_.string();
+  struct Case {
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {{"db", "add", f, "{\"SYSID\":1e400}"}},
+      {{"db", "add", f, "{\"SYSID\":-1e400}"}},
+      {{"db", "add", f, "{\"SYSID\":" + std::string(400, '9') + "}"}},
+      {{"db", "import", f, dir_.string()}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.args.back().substr(0, 40));
+    Result r = zov(c.args);
+    EXPECT_EQ(r.status, 2) << "killed by a signal, or another status: " << r.err;
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(r.errLines().size(), 1u) << r.err;
+    EXPECT_EQ(r.errLines()[0].rfind("zov", 0), 0u) << r.err;
+    EXPECT_TRUE(printableLine(r.errLines()[0])) << r.err;
+  }
+}
+
+}  // namespace
