@@ -11,3 +11,6 @@ foreach(target table_unit_tests table_sqlite_tests)
                                      ${PROJECT_SOURCE_DIR}/runtime/table/sqlite/sql.cpp)
   endif()
 endforeach()
+# libpq is linked into libzovrt only (CMakeLists.txt); a static host links the shared libpq, whose
+# pkg-config file names static-only helper libraries that Debian does not ship.
+list(APPEND ZOV_STATIC_LINK_LIBS -lpq)
