@@ -36,6 +36,10 @@ bool parseTableName(const zov_table *t, TableName &out, std::string &error);
 // driver (kLayoutTable).
 bool validTableName(const std::string &name);
 
+// A path text as error messages show it: the password of a connection URI in it, if any, as
+// "***" (a URI's "user:password@" part and a "password=" parameter).
+std::string shownPath(const std::string &text);
+
 // Quotes an SQL identifier ("a""b").
 std::string quoteIdent(const std::string &name);
 

@@ -1,12 +1,18 @@
 // The engines the driver's own tests run on (unit and multi-process suites): each names where the
 // data files of one test live. A suite over the driver's calls is instantiated once per engine of
-// testEngines(); checks that look into an SQLite file directly run only where sqlite_files is set.
+// testEngines() (SQLite files, and schemas on the private PostgreSQL server of the test run);
+// checks that look into an SQLite file directly run only where sqlite_files is set.
 #ifndef ZOV_RUNTIME_TABLE_TESTING_ENGINES_H
 #define ZOV_RUNTIME_TABLE_TESTING_ENGINES_H
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -29,9 +35,50 @@ struct EngineCase {
 // Names a test's engine in gtest's output.
 inline void PrintTo(const EngineCase &engine, std::ostream *os) { *os << engine.name; }
 
+// The private PostgreSQL server of the test run (tests/pg/server.sh, started by the pg_server
+// fixture): its socket folder and its TCP port on 127.0.0.1. A test that needs it and finds no
+// server fails; it never skips.
+inline std::string pgTestDir() {
+#ifdef ZOV_TEST_PG_DIR
+  return ZOV_TEST_PG_DIR;
+#else
+  return "/nonexistent-zov-test-server";
+#endif
+}
+
+inline std::string pgTestPort() {
+  std::ifstream in(pgTestDir() + "/port");
+  std::string port;
+  if (!(in >> port)) ADD_FAILURE() << "No PostgreSQL test server in " << pgTestDir() << ": the pg_server fixture did not start it.";
+  return port.empty() ? "1" : port;
+}
+
+// The connection URI of the test server's database over its socket (or TCP to 127.0.0.1).
+inline std::string pgTestUri(bool tcp = false) {
+  std::string host = tcp ? "127.0.0.1" : pgTestDir();
+  std::string encoded;
+  for (char c : host) encoded += c == '/' ? std::string("%2F") : std::string(1, c);
+  return "postgresql://zov@" + encoded + ":" + pgTestPort() + "/zov";
+}
+
+// A data file name of its own for each test folder and test program run: the server's schemas
+// outlive one program (a test run again on the same server starts afresh).
+inline std::string pgTestFile(const std::filesystem::path &dir, const std::string &file) {
+  static const std::string run = std::to_string(::getpid()) + "." + std::to_string(std::time(nullptr));
+  uint32_t h = 2166136261u;
+  for (unsigned char c : dir.string() + "\n" + run) h = (h ^ c) * 16777619u;
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", h);
+  size_t slash = file.rfind('/');
+  // A folder in front of the name: a database of that name, which the server does not have.
+  if (slash != std::string::npos) return pgTestUri() + "_" + file.substr(0, slash) + "/" + file.substr(slash + 1);
+  return pgTestUri() + "/" + hex + "_" + file;
+}
+
 inline std::vector<EngineCase> testEngines() {
   return {
       {"sqlite", [](const std::filesystem::path &dir, const std::string &file) { return (dir / file).string(); }, true},
+      {"postgres", pgTestFile, false},
   };
 }
 

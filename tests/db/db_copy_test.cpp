@@ -5,6 +5,7 @@
 // command, so that the comparison sees every byte.
 #include <cstring>
 
+#include "runtime/table/testing_engines.h"
 #include "tests/db/db_fixture.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
@@ -149,6 +150,30 @@ TEST_F(DbCopy, DestinationHoldingOneTableGetsNone) {
   expectError(zov({"db", "list", (scratch_ / "to").string(), "--file", "COPY.TPS", "--table", "FAX"}),
               "holds no table ZOV__FAX");
   EXPECT_EQ(readAll(&ZOV__CSH, destination_ + "\\!ZOV_CVRHDR").size(), 0u);
+}
+
+// SQLite to a server's data file and back to SQLite (on the private server of the test run): every
+// record of every table comes back byte for byte, and a second copy to the server is refused.
+TEST_F(DbCopy, ToAServerAndBackByteForByte) {
+  const std::string server = zovtest::pgTestFile(scratch_, "COPY.TPS");
+  const std::string back = (scratch_ / "to" / "BACK.TPS").string();
+  const Outcome there = zov({"db", "copy", source_, server});
+  ASSERT_EQ(there.status, 0) << there.err;
+  EXPECT_NE(there.out.find("copied 299 records of ZOV__FAX"), std::string::npos) << there.out;
+  const Outcome home = zov({"db", "copy", server, back});
+  ASSERT_EQ(home.status, 0) << home.err;
+  struct Table {
+    zov_table *t;
+    const char *name;
+  };
+  for (const Table &c : {Table{&ZOV__SYS, "ZOV__SYS"}, Table{&ZOV__FAX, "ZOV__FAX"}, Table{&ZOV__CSH, "ZOV_CVRHDR"}}) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Stored> from = readAll(c.t, source_ + "\\!" + c.name);
+    ASSERT_FALSE(from.empty());
+    EXPECT_TRUE(from == readAll(c.t, server + "\\!" + c.name));
+    EXPECT_TRUE(from == readAll(c.t, back + "\\!" + c.name));
+  }
+  expectError(zov({"db", "copy", source_, server}), "already holds a table ZOV__SYS; nothing was copied");
 }
 
 TEST_F(DbCopy, Refusals) {

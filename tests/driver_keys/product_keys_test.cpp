@@ -1,6 +1,7 @@
 // The product's declared keys as the table driver orders them: each case stores a few records in
 // a fresh data file and reads them back in one key's order, as the table definitions promise
-// (priority 9 before 0, newest first on the descending date and time components, ...).
+// (priority 9 before 0, newest first on the descending date and time components, ...), on every
+// engine of testing_engines.h.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "runtime/table/testing_engines.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
 
@@ -61,7 +63,7 @@ int32_t number(const zov_table &t, const char *name) {
   return f.width == 2 ? int16_t(v) : int32_t(v);
 }
 
-class ProductKeys : public ::testing::Test {
+class ProductKeys : public ::testing::TestWithParam<zovtest::EngineCase> {
  protected:
   void SetUp() override {
     const char *tmp = std::getenv("ZOV_TEST_TMP");
@@ -76,7 +78,7 @@ class ProductKeys : public ::testing::Test {
 
   // Creates `t` in a fresh data file and opens it.
   void open(zov_table &t) {
-    std::string p = (dir_ / (std::string(t.label) + ".TPS")).string();
+    std::string p = GetParam().data_file(dir_, std::string(t.label) + ".TPS");
     ASSERT_LT(p.size(), t.path_width);
     std::memset(t.path, ' ', t.path_width);
     std::memcpy(t.path, p.data(), p.size());
@@ -110,7 +112,7 @@ class ProductKeys : public ::testing::Test {
 
 using V = std::vector<int32_t>;
 
-TEST_F(ProductKeys, FaxKeysOrderAsDeclared) {
+TEST_P(ProductKeys, FaxKeysOrderAsDeclared) {
   open(ZOV__FAX);
   add(ZOV__FAX, {
       {{"FAX:SYSID", 1}, {"FAX:STATUS", 1}, {"FAX:PRIORITY", 0}, {"FAX:SENDDATE", 10}, {"FAX:SENDTIME", 5},
@@ -155,7 +157,7 @@ TEST_F(ProductKeys, FaxKeysOrderAsDeclared) {
   EXPECT_EQ(FILE_RECORDS(&ZOV__FAX), 8);
 }
 
-TEST_F(ProductKeys, ReportsOfOneDocumentNewestFirst) {
+TEST_P(ProductKeys, ReportsOfOneDocumentNewestFirst) {
   open(ZOV__REP);
   add(ZOV__REP, {
       {{"REP:SYSID", 1}, {"REP:DOCUMENT", std::string("INVOICE")}, {"REP:CREATEDATE", 100}, {"REP:CREATETIME", 5}},
@@ -166,7 +168,7 @@ TEST_F(ProductKeys, ReportsOfOneDocumentNewestFirst) {
   EXPECT_EQ(order(ZOV__REP, "REP:Document_Key", "REP:SYSID"), (V{4, 2, 3, 1}));
 }
 
-TEST_F(ProductKeys, FaxPagesAreUniqueByFaxAndSequence) {
+TEST_P(ProductKeys, FaxPagesAreUniqueByFaxAndSequence) {
   open(ZOV__DTL);
   add(ZOV__DTL, {{{"DTL:FAX_ID", 1}, {"DTL:SEQUENCE", 2}}, {{"DTL:FAX_ID", 1}, {"DTL:SEQUENCE", 1}}, {{"DTL:FAX_ID", 0}, {"DTL:SEQUENCE", 9}}});
   add(ZOV__DTL, {{{"DTL:FAX_ID", 1}, {"DTL:SEQUENCE", 2}, {"DTL:IMGWIDTH", 5}}}, ZOV_EDUPKEY);
@@ -175,7 +177,7 @@ TEST_F(ProductKeys, FaxPagesAreUniqueByFaxAndSequence) {
 
 // Positioned at type "C" and a blank description, the scan meets the cover sheets in description
 // order and then an entry of another type.
-TEST_F(ProductKeys, CoverSheetsFromTypeCInDescriptionOrder) {
+TEST_P(ProductKeys, CoverSheetsFromTypeCInDescriptionOrder) {
   open(ZOV__CSH);
   add(ZOV__CSH, {
       {{"CSH:SYSID", 1}, {"CSH:FILETYPE", std::string("C")}, {"CSH:DESCRIPTION", std::string("Standard")}},
@@ -201,5 +203,7 @@ TEST_F(ProductKeys, CoverSheetsFromTypeCInDescriptionOrder) {
   FILE_GETfk(&ZOV__CSH, keyOf(ZOV__CSH, "CSH:ID_Key"));
   EXPECT_EQ(number(ZOV__CSH, "CSH:LOCKCOUNT"), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ProductKeys, ::testing::ValuesIn(zovtest::testEngines()), zovtest::engineName);
 
 }  // namespace

@@ -1,0 +1,158 @@
+// The PostgreSQL engine of the table driver: a data file is a schema on a server (its _zov_layout
+// table with a marker row), a table is a table of that schema with its fields, memos and key
+// images as columns (bytea for text and images, so key order is byte order), and one writer per
+// data file holds a transaction-scoped advisory lock. Declarations shared by its sources.
+#ifndef ZOV_RUNTIME_TABLE_POSTGRES_ENGINE_H
+#define ZOV_RUNTIME_TABLE_POSTGRES_ENGINE_H
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/table/engine.h"
+#include "runtime/table/postgres/name.h"
+#include "runtime/table/postgres/pq.h"
+
+namespace zovrt::table::postgres {
+
+// The engine of every data file on a server.
+const Engine &engine();
+
+// A statement prepared on a session's connection under a name of its own; prepared again after
+// a reconnection (the server forgets them with the connection).
+struct Prepared {
+  std::string name;
+  std::string sql;
+  std::vector<Oid> types;
+  uint64_t epoch = 0;  // the connection it was prepared on
+};
+
+// One connection to a server for one data file, with its reconnection. A call that finds the
+// connection lost connects again once; a transaction that was open then is reported as rolled
+// back and never run again.
+class Session {
+ public:
+  Session(ServerName name, bool read_only) : name_(std::move(name)), read_only_(read_only) {}
+
+  // Connects (or connects again after a loss). Names the server in its failure, never a password.
+  Failure connect();
+  // The statement of `sql`, shared by every table of this session.
+  Prepared &statement(const std::string &sql, std::vector<Oid> types);
+  // Runs a prepared statement with binary parameters and results. `retry` when running it again
+  // after a lost connection cannot do anything twice (a read, outside a transaction).
+  Failure run(Prepared &st, Params &p, Result &out, const std::string &what, bool retry);
+  // Runs a prepared write inside the open transaction between a savepoint and its release, in
+  // one round trip: a failure (a duplicate key) undoes the write alone and the transaction goes on.
+  Failure runGuarded(Prepared &st, Params &p, Result &out, const std::string &what);
+  // Runs SQL text with text parameters and text results (the few queries on the catalog).
+  Failure query(const std::string &sql, const std::vector<std::string> &params, Result &out, const std::string &what);
+  // Runs SQL text without parameters (DDL, transaction control).
+  Failure exec(const std::string &sql, Result &out, const std::string &what);
+  // The driver's code and sentence for a failed result; notes a lost connection, and a
+  // transaction the failure ended.
+  Failure failure(const PGresult *r, const std::string &what);
+
+  void setTransaction(bool open) { in_txn_ = open; }
+  bool inTransaction() const { return in_txn_; }
+  bool transactionOpen();
+  PGconn *conn() const { return conn_.get(); }
+  const ServerName &name() const { return name_; }
+
+ private:
+  Failure ensure(const std::string &what);
+  Failure prepare(Prepared &st, const std::string &what);
+
+  ServerName name_;
+  bool read_only_;
+  Conn conn_;
+  uint64_t epoch_ = 0;
+  bool in_txn_ = false;
+  std::map<std::string, Prepared> statements_;  // by SQL text
+};
+
+// One data file (schema) on a server.
+class PgFile final : public DataFile {
+ public:
+  PgFile(ServerName name, bool read_only) : session_(std::move(name), read_only) {}
+  Failure setUp(bool create);
+
+  Failure storedLayout(const std::string &table, bool &found, std::string &layout) override;
+  Failure openTable(const zov_table *t, const std::string &table, const std::vector<KeyPlan> &keys,
+                    std::unique_ptr<Table> &out) override;
+  Failure createTable(const zov_table *t, const std::string &table, const std::vector<KeyPlan> &keys) override;
+  Failure begin(const std::string &what) override;
+  Failure commit(const std::string &what) override;
+  Failure rollback(const std::string &what) override;
+  bool transactionOpen() override { return session_.transactionOpen(); }
+
+  Session &session() { return session_; }
+  // The data file as texts name it: "DATAFILE on server SERVER".
+  std::string shown() const { return session_.name().schema + " on server " + session_.name().server; }
+  // The schema, quoted.
+  std::string schema() const;
+
+ private:
+  // What the schema is: missing, empty (may become ours), ours, or another program's.
+  enum class Kind { kMissing, kEmpty, kOurs, kForeign };
+  Failure inspect(Kind &kind, const std::string &what);
+  Failure beginLocked(const std::string &what);
+
+  Session session_;
+  int64_t lock_key_ = 0;
+};
+
+// One open table of a data file on a server.
+class PgTable final : public Table {
+ public:
+  PgTable(PgFile &file, const zov_table *t, const std::string &table, const std::vector<KeyPlan> &keys);
+  // Checks that the table has the columns of its declaration (ZOV_ELAYOUT otherwise).
+  Failure check();
+
+  Failure read(const Seek &seek, Batch &out) override;
+  Failure fetch(int key, std::string_view image, unsigned char *record, std::vector<std::string> &memos, int64_t &recno,
+                bool &found) override;
+  Failure insert(const Outgoing &rec, const std::string &what, int64_t &recno) override;
+  Failure update(int64_t recno, const Outgoing &rec, const std::string &what, bool &gone) override;
+  Failure remove(int64_t recno, const std::string &what, bool &gone) override;
+  Failure count(int64_t &n) override;
+
+ private:
+  void bindRecord(const Outgoing &rec);
+  void readRow(const PGresult *r, int row, unsigned char *rec, std::vector<std::string> &memos) const;
+  int appendRows(const PGresult *r, int order, Batch &out) const;
+  std::string where() const { return "table " + table_ + " of data file " + file_.shown(); }
+
+  PgFile &file_;
+  Session &session_;
+  const zov_table *t_;
+  std::string table_;
+  std::vector<KeyPlan> keys_;
+  std::vector<Oid> record_types_;  // the fields, memos and images as bound
+  Prepared *insert_ = nullptr, *update_ = nullptr, *remove_ = nullptr, *count_ = nullptr;
+  std::vector<Prepared *> get_;  // per key
+  // scan[order + 1][direction][shape]: shape 0 from a bound (>=, <=), 1 after it (>, <)
+  std::vector<std::array<std::array<Prepared *, 2>, 2>> scan_;
+  Params params_;
+  Result result_;
+  std::string columns_check_;
+};
+
+// The SQL of one table (sql.cpp): names quoted, values always parameters.
+struct PgSql {
+  std::vector<std::string> create;  // CREATE TABLE, then each index
+  std::string insert, update, remove, count;
+  std::vector<std::array<std::array<std::string, 2>, 2>> scan;
+  std::vector<std::string> get;
+  std::string columns_check;  // selects every column, no rows
+};
+PgSql buildPgSql(const zov_table *t, const std::string &qualified, const std::string &table, const std::vector<KeyPlan> &keys);
+
+// The table name as stored on a server: lower case, as SQLite compares table names.
+std::string storedTableName(const std::string &table);
+
+}  // namespace zovrt::table::postgres
+
+#endif

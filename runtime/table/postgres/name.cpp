@@ -1,0 +1,128 @@
+// Server names in path variables: parsing a connection URI or "service=NAME" and the data file
+// name after it, refusing a password, and the profile's [Databases] mapping of folders.
+#include "runtime/table/postgres/name.h"
+
+#include <cctype>
+#include <vector>
+
+#include "runtime/printer/profile.h"
+#include "runtime/table/layout.h"
+
+namespace zovrt::table::postgres {
+namespace {
+
+constexpr const char *kSection = "Databases";
+
+bool startsWith(const std::string &s, const char *p) { return s.rfind(p, 0) == 0; }
+
+std::string withoutDotSlash(const std::string &file) { return startsWith(file, "./") ? file.substr(2) : file; }
+
+bool isUri(const std::string &s) { return startsWith(s, "postgresql://") || startsWith(s, "postgres://"); }
+
+bool validServiceName(const std::string &name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (!(std::isalnum(u) || c == '_' || c == '-' || c == '.')) return false;
+  }
+  return true;
+}
+
+// A password in a URI: in its user information ("user:secret@host") or as a parameter.
+bool uriHasPassword(const std::string &uri) {
+  size_t start = uri.find("://") + 3;
+  size_t end = uri.find_first_of("/?", start);
+  std::string authority = uri.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  size_t at = authority.rfind('@');
+  if (at != std::string::npos && authority.substr(0, at).find(':') != std::string::npos) return true;
+  size_t q = uri.find('?');
+  if (q == std::string::npos) return false;
+  std::string query = uri.substr(q + 1);
+  size_t pos = 0;
+  while (pos <= query.size()) {
+    size_t amp = query.find('&', pos);
+    std::string param = query.substr(pos, amp == std::string::npos ? std::string::npos : amp - pos);
+    std::string key = param.substr(0, param.find('='));
+    for (char &c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (key == "password") return true;
+    if (amp == std::string::npos) break;
+    pos = amp + 1;
+  }
+  return false;
+}
+
+// Splits "SERVER/DATAFILE" (SERVER a URI or service=NAME) into its parts.
+Claim parseDirect(const std::string &text, ServerName &out, std::string &error) {
+  size_t slash = text.rfind('/');
+  bool uri = isUri(text);
+  if (slash == std::string::npos || (uri && slash < text.find("://") + 3)) {
+    error = "The name " + shownPath(text) + " names a server but no data file on it; write SERVER\\DATAFILE.";
+    return Claim::kRefused;
+  }
+  std::string server = text.substr(0, slash), file = text.substr(slash + 1);
+  if (uri) {
+    if (uriHasPassword(server)) {
+      error = "The name " + shownPath(text) +
+              " holds a password; a path never does: keep it in the password file (~/.pgpass or PGPASSFILE) or a "
+              "service of pg_service.conf.";
+      return Claim::kRefused;
+    }
+  } else if (!validServiceName(server.substr(8))) {
+    error = "The service name in " + shownPath(text) + " is not valid: write service=NAME with letters, digits, '_', '-' or '.'.";
+    return Claim::kRefused;
+  }
+  bool valid = !file.empty() && file.size() <= kMaxDataFileName;
+  for (char c : file)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) valid = false;
+  if (!valid) {
+    error = "The data file name \"" + file + "\" on server " + server + " is not valid: give 1 to " +
+            std::to_string(kMaxDataFileName) + " characters without control characters.";
+    return Claim::kRefused;
+  }
+  out.conninfo = server;
+  out.server = server;
+  out.schema = file;
+  return Claim::kServer;
+}
+
+// The server that the profile maps `folder` to, or empty.
+std::string mappedServer(const std::string &folder) {
+  std::vector<std::string> keys = {folder};
+  std::string back = folder;
+  for (char &c : back)
+    if (c == '/') c = '\\';
+  if (back != folder) keys.push_back(back);
+  char buf[1024];
+  for (const std::string &key : keys) {
+    uint32_t n = GetProfileStringA(kSection, key.c_str(), "", buf, sizeof buf);
+    std::string value(buf, n);
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+    size_t lead = value.find_first_not_of(' ');
+    if (lead != std::string::npos && !value.empty()) return value.substr(lead);
+  }
+  return {};
+}
+
+}  // namespace
+
+bool namesServer(const std::string &file) {
+  std::string f = withoutDotSlash(file);
+  return isUri(f) || startsWith(f, "service=");
+}
+
+Claim claimServer(const std::string &file, ServerName &out, std::string &error) {
+  std::string f = withoutDotSlash(file);
+  if (namesServer(f)) return parseDirect(f, out, error);
+  size_t slash = f.rfind('/');
+  if (slash == std::string::npos || slash == 0) return Claim::kNo;
+  std::string server = mappedServer(f.substr(0, slash));
+  if (server.empty()) return Claim::kNo;
+  if (!namesServer(server)) {
+    error = "The profile's [" + std::string(kSection) + "] section maps the folder " + f.substr(0, slash) +
+            " to \"" + shownPath(server) + "\", which is neither a postgresql:// URI nor service=NAME.";
+    return Claim::kRefused;
+  }
+  return parseDirect(server + "/" + f.substr(slash + 1), out, error);
+}
+
+}  // namespace zovrt::table::postgres
