@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/window/runtime.h"  // ZOVRT_API
 #include "zov/tables.h"
 
 namespace zovrt::table {
@@ -38,7 +39,7 @@ bool validTableName(const std::string &name);
 
 // A path text as error messages show it: the password of a connection URI in it, if any, as
 // "***" (a URI's "user:password@" part and a "password=" parameter).
-std::string shownPath(const std::string &text);
+ZOVRT_API std::string shownPath(const std::string &text);
 
 // Quotes an SQL identifier ("a""b").
 std::string quoteIdent(const std::string &name);

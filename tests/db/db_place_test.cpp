@@ -123,3 +123,23 @@ TEST_F(Db, EmptyFileIsNotYetADataFile) {
 }
 
 }  // namespace
+
+// A server name with a password is refused, and no line of the command shows the password: the
+// command's own words mask it as the driver's do.
+TEST_F(Db, APasswordInAServerNameIsNeverShown) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"db", "list", "postgresql://ann:s3cr3t@localhost/fax"},
+      {"db", "create", "postgresql://ann:s3cr3t@localhost/fax"},
+      {"db", "add", "postgresql://ann:s3cr3t@localhost/fax", "{}"},
+      {"db", "list", "postgresql://localhost/fax?password=s3cr3t"},
+      {"db", "copy", "postgresql://ann:s3cr3t@localhost/fax/ZOV.TPS", "/nonexistent/ZOV.TPS"},
+  };
+  for (const auto &args : commands) {
+    SCOPED_TRACE(args[1] + " " + args[2]);
+    const Outcome r = zov(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out.find("s3cr3t"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("s3cr3t"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("***"), std::string::npos) << r.err;
+  }
+}
