@@ -37,15 +37,12 @@ TEST_F(CupsGui, Dlg1ListsTheCupsQueues) {
   {
     zovtest::Xdo::Helper person("Report: Monthly sales", [&](const zovtest::Xdo &x) {
       // The printer list dropped open (its button at the list's right end), photographed from
-      // the screen, since the dropped rows are a window of their own below the dialog's edge.
-      const zovtest::Xdo::Geometry g = x.geometry();
+      // the screen, since the dropped rows are a window of their own beyond the dialog's edges.
       x.click(447, 29);
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      // The whole screen, trimmed of its empty (black) background around the dialog and list.
       shot = zovtest::screenshotDir() / "dlg1-cups.png";
-      zovtest::run({"import", "-window", "root", "-crop",
-                    std::to_string(g.w) + "x" + std::to_string(g.h) + "+" + std::to_string(g.x) + "+" +
-                        std::to_string(g.y),
-                    "+repage", shot.string()});
+      zovtest::run({"import", "-window", "root", "-trim", "+repage", shot.string()});
       x.key("Escape");
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       x.key("Escape");
