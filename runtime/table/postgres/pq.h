@@ -4,6 +4,7 @@
 #define ZOV_RUNTIME_TABLE_POSTGRES_PQ_H
 
 #include <libpq-fe.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -19,8 +20,19 @@ struct ResultClear {
 };
 using Result = std::unique_ptr<PGresult, ResultClear>;
 
+// Ends a connection in the process that made it. A child of fork() that drops a connection it
+// inherited must not end it: PQfinish would tell the server to close the session that the parent
+// still uses (mid-transaction, perhaps). The child closes only its copy of the socket and leaves
+// the rest of the connection's memory alone.
 struct ConnFinish {
-  void operator()(PGconn *c) const { PQfinish(c); }
+  pid_t pid = ::getpid();
+  void operator()(PGconn *c) const {
+    if (::getpid() == pid) {
+      PQfinish(c);
+    } else if (int fd = PQsocket(c); fd >= 0) {
+      ::close(fd);
+    }
+  }
 };
 using Conn = std::unique_ptr<PGconn, ConnFinish>;
 
