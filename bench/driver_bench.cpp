@@ -1,9 +1,14 @@
 // The table driver on 100,000 fax records (ZOV__FAX) against raw SQLite prepared statements doing
 // the same work on the same data file, in one run:
 //   scan    FILE_SETkk + FILE_NEXT in FAX:NextSend_Key order   vs  one SELECT of every column over
-//           the same index                                          (target: within 1.3x)
-//   lookup  100,000 random FILE_GETfk on FAX:ID_Key            vs  point SELECTs on its index (1.5x)
-//   add     100,000 FILE_ADD in one transaction                vs  INSERTs of the same rows   (1.5x)
+//           the same index                                          (target: within 1.1x)
+//   lookup  100,000 random FILE_GETfk on FAX:ID_Key            vs  point SELECTs on its index (1.1x)
+//   add     100,000 FILE_ADD in one transaction                vs  INSERTs of the same rows   (1.1x)
+//   put     FILE_NEXT + FILE_PUTf of 100,000 faxes changing two fields of no key, in one
+//           transaction                                         vs  one SELECT of every column
+//           in record order and an UPDATE of those two columns only per row        (1.2x)
+//   putkey  the same changing FAX:INTERNALFAXID (of FAX:FaxID_Key only)   vs  UPDATEs of that
+//           field and its key image                                                (1.3x)
 // It prints each ratio, and the peak resident memory and SQLite heap during each long scan (the
 // driver reads ahead in batches of at most 256 records and about 256 KB, so its peak stays within
 // a few MB of the raw scan's). Both sides' connections are set up alike (no SQLite mutex, the
@@ -13,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -217,6 +223,46 @@ const fs::path &sharedFile() {
 
 zov_key *nextSendKey() { return ZOV__FAX.keys[2]; }
 
+// The data file of the write-back benchmarks: 100,000 faxes, rewritten by every round.
+const fs::path &putFile() {
+  static const fs::path file = [] {
+    fs::path f = benchDir() / "PUT.TPS";
+    freshFile(f);
+    openFax(f);
+    FILE_BEGIN(&ZOV__FAX);
+    for (int i = 1; i <= kRecords; ++i) {
+      makeFax(i);
+      FILE_ADD(&ZOV__FAX);
+      if (ERRCODE()) die("FILE_ADD");
+    }
+    FILE_COMMIT(&ZOV__FAX);
+    if (ERRCODE()) die("FILE_COMMIT");
+    FILE_CLOSE(&ZOV__FAX);
+    return f;
+  }();
+  return file;
+}
+
+int32_t number(const unsigned char *rec, const char *name) {
+  const zov_field &f = field(name);
+  int32_t v = 0;
+  std::memcpy(&v, rec + f.offset, f.width);
+  return f.type == ZOV_SHORT ? int16_t(v) : v;
+}
+void putNumber(unsigned char *rec, const char *name, int32_t v) {
+  const zov_field &f = field(name);
+  for (uint16_t i = 0; i < f.width; ++i) rec[f.offset + i] = (uint32_t(v) >> (8 * i)) & 0xFF;
+}
+
+// What a write-back round changes in each record: two counters of no key, or the one field of
+// FAX:FaxID_Key.
+void changeCounters(unsigned char *rec) {
+  putNumber(rec, "FAX:ATTEMPTS", number(rec, "FAX:ATTEMPTS") + 1);
+  putNumber(rec, "FAX:RETRYCOUNTER", number(rec, "FAX:RETRYCOUNTER") + 1);
+}
+void changeFaxId(unsigned char *rec) { putNumber(rec, "FAX:INTERNALFAXID", number(rec, "FAX:INTERNALFAXID") + 1); }
+constexpr int kFaxIdKey = 4;
+
 // ---- (a) key-order scan ----
 
 void BM_Scan_Driver(benchmark::State &state) {
@@ -377,6 +423,75 @@ void BM_Add_Raw(benchmark::State &state) {
   }
 }
 
+// ---- (d) write-backs in one transaction ----
+
+void putDriver(benchmark::State &state, void (*change)(unsigned char *)) {
+  openFax(putFile());
+  int64_t n = 0;
+  for (auto _ : state) {
+    n = 0;
+    FILE_BEGIN(&ZOV__FAX);
+    FILE_SETf(&ZOV__FAX);
+    for (;;) {
+      FILE_NEXT(&ZOV__FAX);
+      if (ERRCODE()) break;
+      change(ZOV__FAX.record);
+      FILE_PUTf(&ZOV__FAX);
+      if (ERRCODE()) die("FILE_PUTf");
+      ++n;
+    }
+    FILE_COMMIT(&ZOV__FAX);
+    if (ERRCODE()) die("FILE_COMMIT");
+  }
+  if (n != kRecords) die("write-backs touched the wrong number of records");
+  FILE_CLOSE(&ZOV__FAX);
+}
+
+// Reads every record in record order and writes back the columns `set` (the changed fields and,
+// for a key field, its image) of each with an UPDATE by record number.
+void putRaw(benchmark::State &state, void (*change)(unsigned char *), bool key) {
+  Raw raw(putFile());
+  sqlite3_stmt *scan = raw.prepare(raw.sql.scan[0][0][zovrt::table::kFrom]);
+  const std::string t = "UPDATE \"ZOV__FAX\" SET ";
+  sqlite3_stmt *upd = raw.prepare(key ? t + "INTERNALFAXID = ?1, \"" + raw.keys[kFaxIdKey].column + "\" = ?2 WHERE _recno = ?3"
+                                      : t + "ATTEMPTS = ?1, RETRYCOUNTER = ?2 WHERE _recno = ?3");
+  std::vector<unsigned char> rec(ZOV__FAX.record_size);
+  std::string memo, image(raw.keys[kFaxIdKey].size, '\0');
+  int64_t n = 0;
+  for (auto _ : state) {
+    n = 0;
+    sqlite3_exec(raw.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_bind_int64(scan, 1, INT64_MIN);
+    sqlite3_bind_int(scan, 3, -1);
+    while (sqlite3_step(scan) == SQLITE_ROW) {
+      readColumns(scan, rec.data(), memo);
+      change(rec.data());
+      if (key) {
+        sqlite3_bind_int(upd, 1, number(rec.data(), "FAX:INTERNALFAXID"));
+        zovrt::table::buildKeyImage(raw.keys[kFaxIdKey], rec.data(), reinterpret_cast<unsigned char *>(image.data()));
+        sqlite3_bind_blob(upd, 2, image.data(), int(image.size()), SQLITE_STATIC);
+      } else {
+        sqlite3_bind_int(upd, 1, number(rec.data(), "FAX:ATTEMPTS"));
+        sqlite3_bind_int(upd, 2, number(rec.data(), "FAX:RETRYCOUNTER"));
+      }
+      sqlite3_bind_int64(upd, 3, sqlite3_column_int64(scan, 0));
+      if (sqlite3_step(upd) != SQLITE_DONE) die("raw update");
+      sqlite3_reset(upd);
+      ++n;
+    }
+    sqlite3_reset(scan);
+    if (sqlite3_exec(raw.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) die("raw commit");
+  }
+  if (n != kRecords) die("raw write-backs touched the wrong number of records");
+  sqlite3_finalize(scan);
+  sqlite3_finalize(upd);
+}
+
+void BM_Put_Driver(benchmark::State &state) { putDriver(state, changeCounters); }
+void BM_Put_Raw(benchmark::State &state) { putRaw(state, changeCounters, false); }
+void BM_PutKey_Driver(benchmark::State &state) { putDriver(state, changeFaxId); }
+void BM_PutKey_Raw(benchmark::State &state) { putRaw(state, changeFaxId, true); }
+
 // Driver and raw runs alternate, round after round, so that a change in the machine's load hits
 // both sides alike; each ratio is that of the medians.
 constexpr int kRounds = 3;
@@ -393,6 +508,14 @@ void registerAll() {
   for (int round = 0; round < kRounds; ++round) {
     benchmark::RegisterBenchmark("add/driver", BM_Add_Driver)->Unit(benchmark::kMillisecond)->Iterations(1);
     benchmark::RegisterBenchmark("add/raw", BM_Add_Raw)->Unit(benchmark::kMillisecond)->Iterations(1);
+  }
+  for (int round = 0; round < kRounds; ++round) {
+    benchmark::RegisterBenchmark("put/driver", BM_Put_Driver)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("put/raw", BM_Put_Raw)->Unit(benchmark::kMillisecond)->Iterations(1);
+  }
+  for (int round = 0; round < kRounds; ++round) {
+    benchmark::RegisterBenchmark("putkey/driver", BM_PutKey_Driver)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("putkey/raw", BM_PutKey_Raw)->Unit(benchmark::kMillisecond)->Iterations(1);
   }
 }
 
@@ -416,6 +539,7 @@ class Collector : public benchmark::ConsoleReporter {
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   sharedFile();  // made before any timing
+  putFile();
   registerAll();
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
@@ -424,9 +548,11 @@ int main(int argc, char **argv) {
     double target;
   };
   const Pair pairs[] = {
-      {"key-order scan", "scan/driver", "scan/raw", 1.3},
-      {"random lookups", "lookup/driver", "lookup/raw", 1.5},
-      {"adds in one transaction", "add/driver", "add/raw", 1.5},
+      {"key-order scan", "scan/driver", "scan/raw", 1.1},
+      {"random lookups", "lookup/driver", "lookup/raw", 1.1},
+      {"adds in one transaction", "add/driver", "add/raw", 1.1},
+      {"write-backs, no key", "put/driver", "put/raw", 1.2},
+      {"write-backs, one key", "putkey/driver", "putkey/raw", 1.3},
   };
   std::printf("\n%-26s %12s %12s %8s %8s   (medians of %d rounds)\n", "driver vs raw SQLite", "driver", "raw", "ratio",
               "target", kRounds);
