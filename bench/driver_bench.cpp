@@ -9,6 +9,8 @@
 //           in record order and an UPDATE of those two columns only per row        (1.2x)
 //   putkey  the same changing FAX:INTERNALFAXID (of FAX:FaxID_Key only)   vs  UPDATEs of that
 //           field and its key image                                                (1.3x)
+//           The raw side reads in batches as the driver does; its UPDATEs alone, with the values
+//           known beforehand, are printed for reference.
 // It prints each ratio, and the peak resident memory and SQLite heap during each long scan (the
 // driver reads ahead in batches of at most 256 records and about 256 KB, so its peak stays within
 // a few MB of the raw scan's). Both sides' connections are set up alike (no SQLite mutex, the
@@ -447,39 +449,72 @@ void putDriver(benchmark::State &state, void (*change)(unsigned char *)) {
   FILE_CLOSE(&ZOV__FAX);
 }
 
-// Reads every record in record order and writes back the columns `set` (the changed fields and,
-// for a key field, its image) of each with an UPDATE by record number.
-void putRaw(benchmark::State &state, void (*change)(unsigned char *), bool key) {
+// Reads every record in record order, in batches of 256 as the driver reads ahead (one SELECT
+// held open across the UPDATEs would re-seek after each of them), and writes back the changed
+// columns of each (the changed fields and, for a key field, its image) with an UPDATE by record
+// number. `read` false: the UPDATEs alone, with the values known beforehand (a floor, printed
+// for reference).
+int updates_only_rounds = 0;
+
+void putRaw(benchmark::State &state, void (*change)(unsigned char *), bool key, bool read = true) {
   Raw raw(putFile());
-  sqlite3_stmt *scan = raw.prepare(raw.sql.scan[0][0][zovrt::table::kFrom]);
   const std::string t = "UPDATE \"ZOV__FAX\" SET ";
+  sqlite3_stmt *scan = raw.prepare(raw.sql.scan[0][0][zovrt::table::kFrom]);
   sqlite3_stmt *upd = raw.prepare(key ? t + "INTERNALFAXID = ?1, \"" + raw.keys[kFaxIdKey].column + "\" = ?2 WHERE _recno = ?3"
                                       : t + "ATTEMPTS = ?1, RETRYCOUNTER = ?2 WHERE _recno = ?3");
-  std::vector<unsigned char> rec(ZOV__FAX.record_size);
+  constexpr int kBatch = 256;
+  const size_t size = ZOV__FAX.record_size;
+  std::vector<unsigned char> recs(kBatch * size);
+  std::vector<int64_t> recnos(kBatch);
   std::string memo, image(raw.keys[kFaxIdKey].size, '\0');
   int64_t n = 0;
   for (auto _ : state) {
     n = 0;
-    sqlite3_exec(raw.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_bind_int64(scan, 1, INT64_MIN);
-    sqlite3_bind_int(scan, 3, -1);
-    while (sqlite3_step(scan) == SQLITE_ROW) {
-      readColumns(scan, rec.data(), memo);
-      change(rec.data());
-      if (key) {
-        sqlite3_bind_int(upd, 1, number(rec.data(), "FAX:INTERNALFAXID"));
-        zovrt::table::buildKeyImage(raw.keys[kFaxIdKey], rec.data(), reinterpret_cast<unsigned char *>(image.data()));
-        sqlite3_bind_blob(upd, 2, image.data(), int(image.size()), SQLITE_STATIC);
-      } else {
-        sqlite3_bind_int(upd, 1, number(rec.data(), "FAX:ATTEMPTS"));
-        sqlite3_bind_int(upd, 2, number(rec.data(), "FAX:RETRYCOUNTER"));
-      }
-      sqlite3_bind_int64(upd, 3, sqlite3_column_int64(scan, 0));
-      if (sqlite3_step(upd) != SQLITE_DONE) die("raw update");
-      sqlite3_reset(upd);
-      ++n;
+    if (!read) {  // one record's values, its fax id made per record
+      state.PauseTiming();
+      makeFax(1);
+      ++updates_only_rounds;
+      state.ResumeTiming();
     }
-    sqlite3_reset(scan);
+    sqlite3_exec(raw.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int64_t last = 0;
+    for (;;) {
+      int got = 0;
+      if (read) {
+        sqlite3_bind_int64(scan, 1, last + 1);
+        sqlite3_bind_int(scan, 3, kBatch);
+        while (sqlite3_step(scan) == SQLITE_ROW) {
+          recnos[got] = sqlite3_column_int64(scan, 0);
+          readColumns(scan, recs.data() + got * size, memo);
+          ++got;
+        }
+        sqlite3_reset(scan);
+      } else {
+        for (; got < kBatch && last + got < kRecords; ++got) {
+          recnos[got] = last + got + 1;
+          std::memcpy(recs.data() + got * size, ZOV__FAX.record, size);
+          putNumber(recs.data() + got * size, "FAX:INTERNALFAXID", int32_t(recnos[got] * 3 + updates_only_rounds));
+        }
+      }
+      if (got == 0) break;
+      for (int i = 0; i < got; ++i) {
+        unsigned char *rec = recs.data() + i * size;
+        change(rec);
+        if (key) {
+          sqlite3_bind_int(upd, 1, number(rec, "FAX:INTERNALFAXID"));
+          zovrt::table::buildKeyImage(raw.keys[kFaxIdKey], rec, reinterpret_cast<unsigned char *>(image.data()));
+          sqlite3_bind_blob(upd, 2, image.data(), int(image.size()), SQLITE_STATIC);
+        } else {
+          sqlite3_bind_int(upd, 1, number(rec, "FAX:ATTEMPTS"));
+          sqlite3_bind_int(upd, 2, number(rec, "FAX:RETRYCOUNTER"));
+        }
+        sqlite3_bind_int64(upd, 3, recnos[i]);
+        if (sqlite3_step(upd) != SQLITE_DONE) die("raw update");
+        sqlite3_reset(upd);
+        ++n;
+      }
+      last = recnos[got - 1];
+    }
     if (sqlite3_exec(raw.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) die("raw commit");
   }
   if (n != kRecords) die("raw write-backs touched the wrong number of records");
@@ -489,8 +524,10 @@ void putRaw(benchmark::State &state, void (*change)(unsigned char *), bool key) 
 
 void BM_Put_Driver(benchmark::State &state) { putDriver(state, changeCounters); }
 void BM_Put_Raw(benchmark::State &state) { putRaw(state, changeCounters, false); }
+void BM_Put_UpdatesOnly(benchmark::State &state) { putRaw(state, changeCounters, false, false); }
 void BM_PutKey_Driver(benchmark::State &state) { putDriver(state, changeFaxId); }
 void BM_PutKey_Raw(benchmark::State &state) { putRaw(state, changeFaxId, true); }
+void BM_PutKey_UpdatesOnly(benchmark::State &state) { putRaw(state, changeFaxId, true, false); }
 
 // Driver and raw runs alternate, round after round, so that a change in the machine's load hits
 // both sides alike; each ratio is that of the medians.
@@ -512,10 +549,12 @@ void registerAll() {
   for (int round = 0; round < kRounds; ++round) {
     benchmark::RegisterBenchmark("put/driver", BM_Put_Driver)->Unit(benchmark::kMillisecond)->Iterations(1);
     benchmark::RegisterBenchmark("put/raw", BM_Put_Raw)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("put/updates-only", BM_Put_UpdatesOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
   }
   for (int round = 0; round < kRounds; ++round) {
     benchmark::RegisterBenchmark("putkey/driver", BM_PutKey_Driver)->Unit(benchmark::kMillisecond)->Iterations(1);
     benchmark::RegisterBenchmark("putkey/raw", BM_PutKey_Raw)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("putkey/updates-only", BM_PutKey_UpdatesOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
   }
 }
 
@@ -553,6 +592,8 @@ int main(int argc, char **argv) {
       {"adds in one transaction", "add/driver", "add/raw", 1.1},
       {"write-backs, no key", "put/driver", "put/raw", 1.2},
       {"write-backs, one key", "putkey/driver", "putkey/raw", 1.3},
+      {"  no key, updates alone", "put/driver", "put/updates-only", 0},
+      {"  one key, updates alone", "putkey/driver", "putkey/updates-only", 0},
   };
   std::printf("\n%-26s %12s %12s %8s %8s   (medians of %d rounds)\n", "driver vs raw SQLite", "driver", "raw", "ratio",
               "target", kRounds);
@@ -560,7 +601,10 @@ int main(int argc, char **argv) {
     auto d = collector.times.find(p.driver), r = collector.times.find(p.raw);
     if (d == collector.times.end() || r == collector.times.end()) continue;
     double dm = median(d->second), rm = median(r->second);
-    std::printf("%-26s %10.1fms %10.1fms %8.2f %7.1fx\n", p.what, dm, rm, dm / rm, p.target);
+    if (p.target > 0)
+      std::printf("%-26s %10.1fms %10.1fms %8.2f %7.1fx\n", p.what, dm, rm, dm / rm, p.target);
+    else
+      std::printf("%-26s %10.1fms %10.1fms %8.2f  (reference)\n", p.what, dm, rm, dm / rm);
   }
   for (const auto &[name, m] : memory)
     std::printf("%-14s resident before %ld kB, peak %ld kB (+%ld kB); SQLite heap peak %lld kB\n", name.c_str(),

@@ -34,6 +34,7 @@ struct OpenFile {
   std::string name;             // the data file as its path variable names it
   bool read_only = false;
   bool in_transaction = false;  // between FILE_BEGIN and FILE_COMMIT/FILE_ROLLBACK
+  int pid = 0;                  // the process that opened it: a child opens the file for itself
   uint64_t generation = 0;      // bumped by every write and transaction boundary: read-ahead is stale
 };
 
