@@ -5,6 +5,7 @@
 #define ZOV_RUNTIME_TABLE_SQLITE_ENGINE_H
 
 #include <sys/types.h>
+#include <time.h>
 
 #include <array>
 #include <chrono>
@@ -46,6 +47,10 @@ struct Warm {
   bool read_only = false;
   bool ours = false;     // the file is a data file of ours (not an empty one not yet made ours)
   pid_t pid = 0;         // the process that opened it
+  // The data file's size and times when the connection was last given back: a file changed
+  // otherwise than through SQLite meanwhile (copied over in place) is not read from kept pages.
+  off_t size = 0;
+  struct timespec mtime = {}, ctime = {};
   int64_t changes = 0;   // sqlite3_total_changes64() when it was last given back
   std::chrono::steady_clock::time_point idle_since;
   Stmt has_layout, layout, schema;

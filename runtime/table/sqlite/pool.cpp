@@ -35,6 +35,16 @@ bool sameAccess(const Warm &w, const struct stat &st) {
          w.gid == st.st_gid;
 }
 
+bool sameTime(const struct timespec &a, const struct timespec &b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+bool sameContent(const Warm &w, const struct stat &st) {
+  return w.size == st.st_size && sameTime(w.mtime, st.st_mtim) && sameTime(w.ctime, st.st_ctim);
+}
+void noteContent(Warm &w, const struct stat &st) {
+  w.size = st.st_size;
+  w.mtime = st.st_mtim;
+  w.ctime = st.st_ctim;
+}
+
 // A connection whose file's name now leads to another file, or to none, is closed without the
 // checkpoint and the removal of the WAL and shared-memory files that a close does otherwise: those
 // files are found by name, and may be another data file's by now.
@@ -138,10 +148,14 @@ std::unique_ptr<File> takeIdle(const std::string &file, const struct stat *st, b
     } else if (now - w.idle_since > std::chrono::seconds(kIdleSeconds)) {
       doomed.push_back(std::move(f));
     } else if (!found && f->name() == file && w.read_only == read_only) {
-      if (sameAccess(w, *st))
+      if (sameAccess(w, *st)) {
+        // Written since: by another process's checkpoint, or copied over. Its pages are read again
+        // (the statements stay; SQLite reloads the schema itself when it changed).
+        if (!sameContent(w, *st)) sqlite3_db_release_memory(f->db());
         found = std::move(f);
-      else
+      } else {
         doomed.push_back(std::move(f));  // opened again, as the file's permissions now allow
+      }
     } else {
       kept.push_back(std::move(f));
     }
@@ -172,6 +186,9 @@ Lease::~Lease() {
   }
   sweep(p, now, doomed);
   if (!keep(p, f, now, doomed)) return;
+  struct stat st;
+  if (::stat(f->name().c_str(), &st) != 0) return;  // closed: its file went meanwhile
+  noteContent(f->warm(), st);
   p.idle.push_back(std::move(f));
   while (p.idle.size() > kMaxIdle) {
     doomed.push_back(std::move(p.idle.front()));

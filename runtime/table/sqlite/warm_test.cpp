@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/table/sqlite/pool.h"
@@ -74,6 +77,12 @@ TEST_F(WarmFile, FileReplacedOrDeletedWhileIdleIsOpenedAfresh) {
       {"deleted alone, made again", [](const std::string &f, const std::string &) { fs::remove(f); }},
       {"replaced by another data file moved over it",
        [](const std::string &f, const std::string &other) { fs::rename(other, f); }},
+      {"another data file copied over it in place",
+       [](const std::string &f, const std::string &other) {
+         const std::string bytes = fileBytes(other);
+         std::ofstream(f, std::ios::binary | std::ios::trunc) << bytes;
+         fs::remove(other);
+       }},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -82,6 +91,8 @@ TEST_F(WarmFile, FileReplacedOrDeletedWhileIdleIsOpenedAfresh) {
     make("T.TPS", {1, 2});
     EXPECT_EQ(idsOf("T.TPS"), (std::vector<int32_t>{1, 2}));  // warm now
     make("OTHER.TPS", {7, 8, 9});
+    // A file's times move in clock ticks of a few milliseconds: the change comes a tick later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     c.change(file("T.TPS"), file("OTHER.TPS"));
     if (!fs::exists(file("T.TPS"))) {
       TestTable probe;
