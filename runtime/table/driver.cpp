@@ -139,6 +139,7 @@ Failure endTransaction(TableState &s, bool commit) {
   c.in_transaction = false;
   c.generation++;
   if (!c.store->transactionOpen()) {  // the store already rolled it back after a storage error
+    c.store->rollback("Cannot end the transaction on data file " + s.name.file);  // ends what is left of it
     if (!commit) return ok();
     return fail(ZOV_ETRANS, "The transaction on data file " + s.name.file +
                                 " was rolled back by an earlier storage error; nothing of it was stored.");

@@ -135,6 +135,8 @@ class DataFile {
   virtual Failure begin(const std::string &what) = 0;
   // A commit that fails leaves no transaction open (it is rolled back).
   virtual Failure commit(const std::string &what) = 0;
+  // Also called when the store has already ended the transaction (transactionOpen() false), so
+  // that the engine gives up whatever it holds for it (a writer's turn).
   virtual Failure rollback(const std::string &what) = 0;
   // Whether the store still has the transaction open (a storage error may have ended it).
   virtual bool transactionOpen() = 0;

@@ -139,6 +139,7 @@ bool checkDeclaration(const zov_table *t, std::string &error) {
       if (field < 1 || uint32_t(field) > t->type->count) return fail("key " + name + " names a field the record lacks");
     }
     if (!addColumn(withoutPrefix(key->name))) return fail("key " + name + " has no name or repeats a column name");
+    if (lower(withoutPrefix(key->name)) == "view") return fail("key " + name + " takes the name of the table's readable view");
   }
   return true;
 }

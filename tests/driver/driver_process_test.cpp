@@ -1,6 +1,7 @@
 // Several processes on one data file through the table driver: eight processes increment one
 // counter inside FILE_BEGIN/FILE_COMMIT and no increment is lost; a writer killed with SIGKILL in
-// the middle of its commits loses nothing it committed and leaves a sound data file.
+// the middle of its commits loses nothing it committed and leaves a sound data file; writers take
+// turns, and a wait past the bound is the busy error.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -177,6 +178,124 @@ TEST_P(SharedFile, WriterKilledMidStreamLosesNothingCommitted) {
   EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)), "ok");
   sqlite3_finalize(st);
   sqlite3_close(db);
+}
+
+// Writers of one data file take turns: a writer waiting in FILE_BEGIN gets the data file before
+// the writer that just committed can begin again, however quickly it begins.
+TEST_P(SharedFile, AWaitingWriterGoesBeforeTheOneThatJustCommitted) {
+  {
+    TestTable tt;
+    tt.setPath(path_);
+    FILE_CREATE(tt.t());
+    ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+  }
+  int holding[2], go[2], waiting[2];
+  ASSERT_EQ(pipe(holding), 0);
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(waiting), 0);
+  char c = 0;
+  pid_t first = spawn([&] {
+    TestTable tt;
+    if (!open(tt)) return 2;
+    FILE_BEGIN(tt.t());
+    if (ERRCODE()) return 3;
+    if (write(holding[1], "h", 1) != 1 || read(go[0], &c, 1) != 1) return 4;
+    tt.set(1, "first");
+    FILE_ADD(tt.t());
+    FILE_COMMIT(tt.t());
+    if (ERRCODE()) return 5;
+    FILE_BEGIN(tt.t());  // at once: the waiting writer must come first
+    if (ERRCODE()) return 6;
+    tt.set(3, "again");
+    FILE_ADD(tt.t());
+    FILE_COMMIT(tt.t());
+    return ERRCODE() ? 7 : 0;
+  });
+  ASSERT_EQ(read(holding[0], &c, 1), 1);
+  pid_t second = spawn([&] {
+    TestTable tt;
+    if (!open(tt)) return 2;
+    if (write(waiting[1], "w", 1) != 1) return 4;
+    FILE_BEGIN(tt.t());
+    if (ERRCODE()) return std::fprintf(stderr, "begin: %s\n", ERROR_TEXT()), 3;
+    tt.set(2, "waited");
+    FILE_ADD(tt.t());
+    FILE_COMMIT(tt.t());
+    return ERRCODE() ? 5 : 0;
+  });
+  ASSERT_EQ(read(waiting[0], &c, 1), 1);
+  usleep(500 * 1000);  // the second writer is inside FILE_BEGIN by now, waiting for the first
+  ASSERT_EQ(write(go[1], "g", 1), 1);
+  for (pid_t pid : {first, second}) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  }
+  for (int fd : {holding[0], holding[1], go[0], go[1], waiting[0], waiting[1]}) close(fd);
+  TestTable tt;
+  ASSERT_TRUE(open(tt));
+  FILE_SETf(tt.t());
+  std::vector<int32_t> order;
+  for (;;) {
+    FILE_NEXT(tt.t());
+    if (ERRCODE()) break;
+    order.push_back(tt.number(F_ID));
+  }
+  EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 3})) << "the writer that had just committed went first again";
+}
+
+// A writer that waits longer than the bound gets the busy error and nothing else changes: once
+// the holder commits, the same writer and a third one write as usual.
+TEST_P(SharedFile, AWaitPastTheBoundIsBusyAndLeavesNothingBehind) {
+  {
+    TestTable tt;
+    tt.setPath(path_);
+    FILE_CREATE(tt.t());
+    ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+  }
+  int holding[2], release[2];
+  ASSERT_EQ(pipe(holding), 0);
+  ASSERT_EQ(pipe(release), 0);
+  char c = 0;
+  pid_t holder = spawn([&] {
+    TestTable tt;
+    if (!open(tt)) return 2;
+    FILE_BEGIN(tt.t());
+    if (ERRCODE()) return 3;
+    tt.set(1, "holder");
+    FILE_ADD(tt.t());
+    if (write(holding[1], "h", 1) != 1 || read(release[0], &c, 1) != 1) return 4;
+    FILE_COMMIT(tt.t());
+    return ERRCODE() ? 5 : 0;
+  });
+  ASSERT_EQ(read(holding[0], &c, 1), 1);
+  TestTable tt;
+  ASSERT_TRUE(open(tt));
+  FILE_BEGIN(tt.t());
+  EXPECT_EQ(ERRCODE(), ZOV_EBUSY) << ERROR_TEXT();
+  EXPECT_NE(std::string(ERROR_TEXT()).find("locked by another process"), std::string::npos) << ERROR_TEXT();
+  ASSERT_EQ(write(release[1], "r", 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(holder, &status, 0), holder);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "holder status " << status;
+  for (int fd : {holding[0], holding[1], release[0], release[1]}) close(fd);
+
+  FILE_BEGIN(tt.t());
+  ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+  tt.set(2, "after");
+  FILE_ADD(tt.t());
+  FILE_COMMIT(tt.t());
+  ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+  pid_t third = spawn([&] {
+    TestTable other;
+    if (!open(other)) return 2;
+    other.set(3, "third");
+    FILE_ADD(other.t());
+    return ERRCODE() ? 3 : 0;
+  });
+  ASSERT_EQ(waitpid(third, &status, 0), third);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "third writer status " << status;
+  EXPECT_EQ(FILE_RECORDS(tt.t()), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SharedFile, ::testing::ValuesIn(testEngines()), engineName);

@@ -17,6 +17,7 @@
 #include "runtime/table/engine.h"
 #include "runtime/table/sqlite/sql.h"
 #include "runtime/table/sqlite/sqlite.h"
+#include "runtime/table/sqlite/writer_lock.h"
 
 namespace zovrt::table::sqlite {
 
@@ -65,7 +66,7 @@ struct Warm {
 // be taken and released on every step and every column read.
 class File final : public DataFile {
  public:
-  File(std::string file, Db db) : file_(std::move(file)), db_(std::move(db)) {}
+  File(std::string file, Db db) : file_(std::move(file)), writer_(file_), db_(std::move(db)) {}
   Failure setUp(bool read_only, bool create);
 
   Failure storedLayout(const std::string &table, bool &found, std::string &layout) override;
@@ -95,6 +96,7 @@ class File final : public DataFile {
   Failure checkOurs(bool allow_empty, bool &empty);
 
   std::string file_;
+  WriterLock writer_;  // the writers' turn, taken before BEGIN IMMEDIATE; given up after db_ closes
   Db db_;
   Stmt begin_, commit_, rollback_;
   Warm warm_;  // after db_, so that its statements are finalized before the connection closes

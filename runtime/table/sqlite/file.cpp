@@ -7,13 +7,13 @@
 #include <cstdlib>
 
 #include "runtime/table/sqlite/engine.h"
+#include "runtime/table/sqlite/header.h"
 #include "runtime/table/sqlite/pool.h"
+#include "runtime/table/sqlite/view.h"
 
 namespace zovrt::table::sqlite {
 namespace {
 
-// Marks a data file as ours (PRAGMA application_id): "ZOV1".
-constexpr int32_t kApplicationId = 0x5A4F5631;
 // How long a write waits for another process's write to finish before EBUSY.
 constexpr int kBusyTimeoutMs = 10000;
 
@@ -60,10 +60,16 @@ class SqliteEngine final : public Engine {
 
   Failure open(const std::string &file, bool read_only, bool create, std::unique_ptr<DataFile> &out) const override {
     struct stat before;
-    const bool there = ::stat(file.c_str(), &before) == 0;
+    const bool there = exists(file, before);
     if (std::unique_ptr<File> warm = takeIdle(file, there ? &before : nullptr, read_only)) {
       out = std::make_unique<Lease>(std::move(warm));
       return ok();
+    }
+    // Nothing of a file that is not ours reaches SQLite, which would recover it.
+    if (there) {
+      FileKind kind;
+      Failure f = inspectFile(file, create, kind);
+      if (f.failed()) return f;
     }
     int flags = (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (create ? SQLITE_OPEN_CREATE : 0) |
                 SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
@@ -101,13 +107,27 @@ Failure File::checkOurs(bool allow_empty, bool &empty) {
   empty = false;
   int64_t id = 0;
   int rc;
-  if (!queryInt(db, "PRAGMA application_id", id, rc)) return fromSqlite(db, rc, "Cannot read data file " + file_);
+  if (!queryInt(db, "PRAGMA application_id", id, rc)) {
+    // A WAL reader needs the -wal and -shm files beside the data file; only a writer keeps them
+    // there, and this user may not make them.
+    if (rc == SQLITE_READONLY_DIRECTORY)
+      return fail(ZOV_EACCESS, "Cannot read data file " + file_ + ": its folder " + folderOf(file_) +
+                                   " may not be written by this user, and a reader needs to make the files " + file_ +
+                                   "-wal and -shm there while no writer has the data file open; it can be read here when "
+                                   "the folder's permission allows writing, or while a writer has it open.");
+    return fromSqlite(db, rc, "Cannot read data file " + file_);
+  }
   if (id == kApplicationId) return ok();
-  if (allow_empty && id == 0) {
+  if (id == 0) {
     int64_t objects = 0;
     if (!queryInt(db, "SELECT count(*) FROM sqlite_schema", objects, rc))
       return fromSqlite(db, rc, "Cannot read data file " + file_);
     if (objects == 0) {
+      if (!allow_empty) {
+        struct stat st;
+        const char *what = ::stat(file_.c_str(), &st) == 0 && st.st_size == 0 ? " is an empty file" : " is an empty database";
+        return fail(ZOV_ENOTDATA, "The file " + file_ + what + ", not yet a data file; FILE_CREATE makes it one. It was left untouched.");
+      }
       empty = true;
       return ok();
     }
@@ -154,22 +174,32 @@ Failure File::setUp(bool read_only, bool create) {
 }
 
 Failure File::begin(const std::string &what) {
+  // The writers' turn first, so that writers of this data file come in turn; where the lock file
+  // cannot be used, SQLite's own busy wait is all there is.
+  int err = writer_.acquire(std::chrono::milliseconds(kBusyTimeoutMs));
+  if (err == EBUSY) return fail(ZOV_EBUSY, what + ": the data file stayed locked by another process; try again.");
   int rc = stepDone(begin_.get());
-  return rc == SQLITE_OK ? ok() : fromSqlite(db_.get(), rc, what);
+  if (rc == SQLITE_OK) return ok();
+  writer_.release();
+  return fromSqlite(db_.get(), rc, what);
 }
 
 Failure File::commit(const std::string &what) {
   int rc = stepDone(commit_.get());
-  if (rc == SQLITE_OK) return ok();
-  Failure f = fromSqlite(db_.get(), rc, what);
+  Failure f = rc == SQLITE_OK ? ok() : fromSqlite(db_.get(), rc, what);
   if (transactionOpen()) stepDone(rollback_.get());
+  writer_.release();
   return f;
 }
 
 Failure File::rollback(const std::string &what) {
-  if (!transactionOpen()) return ok();
-  int rc = stepDone(rollback_.get());
-  return rc == SQLITE_OK ? ok() : fromSqlite(db_.get(), rc, what);
+  Failure f;
+  if (transactionOpen()) {
+    int rc = stepDone(rollback_.get());
+    if (rc != SQLITE_OK) f = fromSqlite(db_.get(), rc, what);
+  }
+  writer_.release();
+  return f;
 }
 
 Failure File::storedLayout(const std::string &table, bool &found, std::string &layout) {
@@ -216,15 +246,16 @@ Failure File::createTable(const zov_table *t, const std::string &table, const st
   TableSql sql = buildSql(t, table, keys);
   const std::string what = "Cannot create table " + table + " in data file " + file_;
 
-  int rc = stepDone(begin_.get());
-  if (rc != SQLITE_OK) return fromSqlite(db, rc, what);
+  Failure f = begin(what);
+  if (f.failed()) return f;
+  int rc;
   auto abandon = [&](Failure failure) {
-    if (transactionOpen()) stepDone(rollback_.get());
+    rollback(what);
     return failure;
   };
   // Checked again under the write lock: another process may have made the file meanwhile.
   bool empty;
-  Failure f = checkOurs(true, empty);
+  f = checkOurs(true, empty);
   if (f.failed()) return abandon(f);
   if (empty && (rc = run(db, "PRAGMA application_id = " + std::to_string(kApplicationId))) != SQLITE_OK)
     return abandon(fromSqlite(db, rc, what));
@@ -235,7 +266,24 @@ Failure File::createTable(const zov_table *t, const std::string &table, const st
   std::string layout;
   f = storedLayout(table, found, layout);
   if (f.failed()) return abandon(f);
-  if (found) return abandon(fail(ZOV_EEXIST, "Table " + table + " already exists in data file " + file_ + "; it was left as it is."));
+  if (found) {
+    // A table of an older data file gets its readable view; nothing else of it changes.
+    Failure exists = fail(ZOV_EEXIST, "Table " + table + " already exists in data file " + file_ + "; it was left as it is.");
+    int64_t views = 0;
+    Stmt q = prepare(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'view' AND name = ?1", rc);
+    if (rc != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
+    {
+      Use u(q.get());
+      const std::string view = viewName(table);
+      sqlite3_bind_text(q.get(), 1, view.data(), static_cast<int>(view.size()), SQLITE_TRANSIENT);
+      if ((rc = sqlite3_step(q.get())) != SQLITE_ROW) return abandon(fromSqlite(db, rc, what));
+      views = sqlite3_column_int64(q.get(), 0);
+    }
+    if (views != 0 || layout != layoutSignature(t)) return abandon(exists);
+    if ((rc = run(db, viewSql(t, table))) != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
+    f = commit(what);
+    return f.failed() ? f : exists;
+  }
   {
     Stmt q = prepare(db, "SELECT count(*) FROM sqlite_schema WHERE name = ?1 COLLATE NOCASE", rc);
     if (rc != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
@@ -248,6 +296,7 @@ Failure File::createTable(const zov_table *t, const std::string &table, const st
   if ((rc = run(db, sql.create)) != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
   for (const std::string &ix : sql.indexes)
     if ((rc = run(db, ix)) != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
+  if ((rc = run(db, viewSql(t, table))) != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
   {
     Stmt ins = prepare(db, std::string("INSERT INTO ") + quoteIdent(kLayoutTable) + " (name, layout) VALUES (?1, ?2)", rc);
     if (rc != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
@@ -256,9 +305,9 @@ Failure File::createTable(const zov_table *t, const std::string &table, const st
     sqlite3_bind_text(ins.get(), 2, sig.data(), static_cast<int>(sig.size()), SQLITE_TRANSIENT);
     if ((rc = stepDone(ins.get())) != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
   }
-  if ((rc = stepDone(commit_.get())) != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
-  warm_.ours = true;
-  return ok();
+  f = commit(what);
+  if (!f.failed()) warm_.ours = true;
+  return f;
 }
 
 // ---- what is kept between uses ----

@@ -1,9 +1,14 @@
 // The SQLite engine's data files as the sqlite3 shell sees them: our application id, WAL, the
 // columns and indexes of a table, every read an index search, no snapshot pinned by a scan,
-// folder separators in names, and foreign files refused and left byte for byte as they were.
+// folder separators in names, and foreign files refused and left byte for byte as they were (also
+// those with a hot journal or an unmerged write-ahead log, which SQLite itself would recover).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -157,6 +162,199 @@ TEST_F(SqliteStorage, AScanPinsNoSnapshotBetweenReads) {
   EXPECT_EQ(cp[0][0], "0") << "a reader held the file";  // not busy
   EXPECT_EQ(cp[0][1], "0");                               // the WAL is empty now
   EXPECT_EQ(readIds(tt).size(), 199u);
+}
+
+// Runs `sql` on a fresh connection to `file` in a child process that then ends without closing
+// it, as a program killed in the middle would: what SQLite wrote stays as it was on disk.
+void abandonInChild(const std::string &file, const std::string &sql) {
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) _exit(2);
+    char *err = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+      std::fprintf(stderr, "%s\n", err);
+      _exit(3);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+}
+
+// A foreign database with a hot journal (a transaction that spilled into the file, then the
+// program died) or with committed changes only in its write-ahead log: refused without letting
+// SQLite roll the journal back or merge the log, so the file and its journal stay as they were.
+TEST_F(SqliteStorage, ForeignFilesWithSomethingToRecoverAreLeftUntouched) {
+  const std::string hot = file("HOT.DB");
+  abandonInChild(hot,
+                 "PRAGMA journal_mode=DELETE; CREATE TABLE t(x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                 "WHERE i < 3000) INSERT INTO t SELECT randomblob(200) FROM n;");
+  abandonInChild(hot, "PRAGMA cache_size=2; BEGIN; UPDATE t SET x = zeroblob(200);");
+  ASSERT_GT(fs::file_size(hot + "-journal"), 0u) << "no hot journal was left";
+  const std::string wal = file("WAL.DB");
+  abandonInChild(wal, "PRAGMA journal_mode=WAL; CREATE TABLE t(x); INSERT INTO t VALUES (1), (2), (3);");
+  ASSERT_GT(fs::file_size(wal + "-wal"), 0u) << "no write-ahead log was left";
+
+  struct Case {
+    std::string file, beside;
+  };
+  for (const Case &c : {Case{hot, hot + "-journal"}, Case{wal, wal + "-wal"}}) {
+    SCOPED_TRACE(c.file);
+    const std::string before = fileBytes(c.file), beside = fileBytes(c.beside);
+    for (bool create : {false, true}) {
+      TestTable tt;
+      tt.setPath(c.file);
+      create ? FILE_CREATE(tt.t()) : FILE_SHARE(tt.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
+      EXPECT_EQ(ERRCODE(), ZOV_ENOTDATA) << ERROR_TEXT();
+      EXPECT_NE(std::string(ERROR_TEXT()).find("another program"), std::string::npos) << ERROR_TEXT();
+    }
+    EXPECT_EQ(fileBytes(c.file), before);
+    EXPECT_EQ(fileBytes(c.beside), beside);
+  }
+}
+
+// An empty file is not yet a data file: FILE_SHARE says so (and leaves it empty), FILE_CREATE
+// makes it one. An SQLite database without any object is treated alike.
+TEST_F(SqliteStorage, AnEmptyFileIsNotYetADataFileUntilCreated) {
+  const std::string empty = file("EMPTY.TPS");
+  std::ofstream(empty).close();
+  const std::string blank = file("BLANK.TPS");
+  {
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(blank.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 0; VACUUM;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  for (const std::string &name : {empty, blank}) {
+    SCOPED_TRACE(name);
+    const std::string before = fileBytes(name);
+    TestTable tt;
+    tt.setPath(name);
+    FILE_SHARE(tt.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
+    EXPECT_EQ(ERRCODE(), ZOV_ENOTDATA) << ERROR_TEXT();
+    const std::string text = ERROR_TEXT();
+    EXPECT_NE(text.find("empty"), std::string::npos) << text;
+    EXPECT_NE(text.find("not yet a data file"), std::string::npos) << text;
+    EXPECT_EQ(text.find("another program"), std::string::npos) << text;
+    EXPECT_EQ(fileBytes(name), before);
+    createAndOpen(tt, name);
+    add(tt, 1);
+    EXPECT_EQ(FILE_RECORDS(tt.t()), 1);
+  }
+}
+
+// A data file that another process has just created and still holds keeps its application id
+// only in the write-ahead log until the first checkpoint: it is ours all the same. (The other
+// process holds a read transaction of its own from before the creation, so that no checkpoint
+// runs.)
+TEST_F(SqliteStorage, AFreshDataFileHeldByAnotherProcessIsOurs) {
+  const std::string f = file("FRESH.TPS");
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    sqlite3 *hold = nullptr;
+    if (sqlite3_open(f.c_str(), &hold) != SQLITE_OK ||
+        sqlite3_exec(hold, "PRAGMA journal_mode=WAL; BEGIN; SELECT count(*) FROM sqlite_schema;", nullptr, nullptr,
+                     nullptr) != SQLITE_OK)
+      _exit(3);
+    TestTable tt;
+    tt.setPath(f);
+    FILE_CREATE(tt.t());
+    FILE_SHARE(tt.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
+    tt.set(7);
+    FILE_ADD(tt.t());
+    char c;
+    if (ERRCODE()) std::fprintf(stderr, "child: %s\n", ERROR_TEXT());
+    if (ERRCODE() || write(ready[1], "r", 1) != 1 || read(done[0], &c, 1) != 1) _exit(2);
+    _exit(0);
+  }
+  close(ready[1]);
+  close(done[0]);
+  struct Reap {  // the child never outlives the test, whatever fails
+    pid_t pid;
+    ~Reap() {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  } reap{pid};
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(fileBytes(f).substr(68, 4), std::string(4, '\0')) << "the file itself says it already";
+  TestTable tt;
+  tt.setPath(f);
+  FILE_SHARE(tt.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
+  EXPECT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+  EXPECT_EQ(FILE_RECORDS(tt.t()), 1);
+  FILE_CLOSE(tt.t());
+  for (int fd : {ready[0], done[1]}) close(fd);
+}
+
+// Every table has a readable view for the sqlite3 shell: text trimmed, numbers as they are, memos
+// as text, no key images. A query by text finds the record, and a changed record shows there.
+TEST_F(SqliteStorage, AReadableViewShowsEachTableAsText) {
+  const std::string f = file("T.TPS");
+  TestTable tt;
+  createAndOpen(tt, f);
+  add(tt, 1, "Standard", -2, 7, 8);
+  std::memcpy(tt.note_text, "a note", 6);
+  add(tt, 2, "Other");
+  Raw raw(f);
+  std::vector<std::string> names;
+  for (auto &c : raw.rows("SELECT name FROM pragma_table_info('ZOV__TST$view')")) names.push_back(c[0]);
+  EXPECT_EQ(names, (std::vector<std::string>{"_recno", "ID", "NAME", "PRI", "DAY", "TIME", "COUNT", "Note", "Extra"}));
+  EXPECT_EQ(raw.rows("SELECT ID, NAME, typeof(NAME), PRI, DAY FROM ZOV__TST$view WHERE NAME = 'Standard'"),
+            (std::vector<std::vector<std::string>>{{"1", "Standard", "text", "-2", "7"}}));
+  EXPECT_EQ(raw.one("SELECT Note FROM ZOV__TST$view WHERE ID = 2"), "a note");
+
+  tt.set(1);
+  FILE_GETfk(tt.t(), &tt.id_key);
+  ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+  tt.setText(F_NAME, "Changed");
+  FILE_PUTf(tt.t());
+  ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+  EXPECT_EQ(raw.one("SELECT ID FROM ZOV__TST$view WHERE NAME = 'Changed'"), "1");
+  EXPECT_EQ(raw.one("SELECT count(*) FROM ZOV__TST$view WHERE NAME = 'Standard'"), "0");
+}
+
+// A data file made before tables had views: FILE_CREATE adds the view of an existing table and
+// still says that the table exists; its records stay as they were.
+TEST_F(SqliteStorage, FileCreateAddsTheViewToAnOlderDataFile) {
+  const std::string f = file("OLD.TPS");
+  {
+    TestTable tt;
+    createAndOpen(tt, f + "\\!FAXES");
+    add(tt, 5, "Standard");
+  }
+  {
+    Raw raw(f);
+    ASSERT_EQ(sqlite3_exec(raw.db, "DROP VIEW \"FAXES$view\"", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  TestTable tt;
+  tt.setPath(f + "\\!FAXES");
+  FILE_CREATE(tt.t());
+  EXPECT_EQ(ERRCODE(), ZOV_EEXIST) << ERROR_TEXT();
+  Raw raw(f);
+  EXPECT_EQ(raw.one("SELECT ID FROM FAXES$view WHERE NAME = 'Standard'"), "5");
+  EXPECT_EQ(raw.one("SELECT count(*) FROM FAXES"), "1");
+  FILE_CREATE(tt.t());  // and once it is there, nothing more
+  EXPECT_EQ(ERRCODE(), ZOV_EEXIST) << ERROR_TEXT();
+  EXPECT_EQ(raw.one("SELECT count(*) FROM sqlite_schema WHERE type = 'view'"), "1");
+}
+
+// A key named "view" would give its index the view's name: the declaration is refused.
+TEST_F(SqliteStorage, AKeyMayNotTakeTheViewsName) {
+  TestTable tt;
+  tt.pri_key.name = "TST:View";
+  tt.setPath(file("T.TPS"));
+  FILE_CREATE(tt.t());
+  EXPECT_EQ(ERRCODE(), ZOV_EINVAL) << ERROR_TEXT();
+  EXPECT_NE(std::string(ERROR_TEXT()).find("readable view"), std::string::npos) << ERROR_TEXT();
 }
 
 }  // namespace
