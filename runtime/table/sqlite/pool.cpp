@@ -52,14 +52,14 @@ void markStale(File &f) { sqlite3_db_config(f.db(), SQLITE_DBCONFIG_NO_CKPT_ON_C
 
 // Whether an idle connection may stay idle: opened by this process (else it moves to the
 // inherited ones), not too old, and its name still leads to its file with the same permissions.
-// Moves a connection that may not into `doomed` (or `inherited`) and returns false.
-bool keep(Pool &p, std::unique_ptr<File> &f, Clock::time_point now, Files &doomed) {
+// Moves a connection that may not into `doomed` (or `inherited`) and returns false; `st` is then
+// the file's stat() when it may.
+bool keep(Pool &p, std::unique_ptr<File> &f, Clock::time_point now, Files &doomed, struct stat &st) {
   Warm &w = f->warm();
   if (w.pid != ::getpid()) {
     p.inherited.push_back(std::move(f));
     return false;
   }
-  struct stat st;
   if (::stat(f->name().c_str(), &st) != 0 || !sameFile(w, st)) {
     markStale(*f);
     doomed.push_back(std::move(f));
@@ -74,8 +74,9 @@ bool keep(Pool &p, std::unique_ptr<File> &f, Clock::time_point now, Files &doome
 
 void sweep(Pool &p, Clock::time_point now, Files &doomed) {
   Files kept;
+  struct stat st;
   for (auto &f : p.idle)
-    if (keep(p, f, now, doomed)) kept.push_back(std::move(f));
+    if (keep(p, f, now, doomed, st)) kept.push_back(std::move(f));
   p.idle = std::move(kept);
 }
 
@@ -185,9 +186,8 @@ Lease::~Lease() {
     return;
   }
   sweep(p, now, doomed);
-  if (!keep(p, f, now, doomed)) return;
   struct stat st;
-  if (::stat(f->name().c_str(), &st) != 0) return;  // closed: its file went meanwhile
+  if (!keep(p, f, now, doomed, st)) return;
   noteContent(f->warm(), st);
   p.idle.push_back(std::move(f));
   while (p.idle.size() > kMaxIdle) {
