@@ -140,6 +140,9 @@ Failure File::setUp(bool read_only, bool create) {
   sqlite3 *db = db_.get();
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // A double-quoted name is a column's, never a text: a statement naming a column the table
+  // lacks fails instead of reading the name as its value.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   // Nothing is written before the file is known to be ours.
   bool empty = false;
   Failure f = checkOurs(create, empty);
@@ -206,29 +209,42 @@ Failure File::storedLayout(const std::string &table, bool &found, std::string &l
   sqlite3 *db = db_.get();
   found = false;
   int rc = SQLITE_OK;
-  if (!warm_.has_layout) warm_.has_layout = prepare(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = '_zov_layout'", rc);
-  if (rc != SQLITE_OK) return fromSqlite(db, rc, "Cannot read data file " + file_);
-  {
-    Use u(warm_.has_layout.get());
-    rc = sqlite3_step(warm_.has_layout.get());
-    if (rc != SQLITE_ROW) return fromSqlite(db, rc, "Cannot read data file " + file_);
-    if (sqlite3_column_int64(warm_.has_layout.get(), 0) == 0) return ok();
+  // Once the layout query is prepared the layout table is there; should it go, the query fails
+  // to prepare itself again and the question is asked afresh.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    rc = SQLITE_OK;
+    if (!warm_.layout) {
+      if (!warm_.has_layout)
+        warm_.has_layout = prepare(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = '_zov_layout'", rc);
+      if (rc != SQLITE_OK) return fromSqlite(db, rc, "Cannot read data file " + file_);
+      {
+        Use u(warm_.has_layout.get());
+        rc = sqlite3_step(warm_.has_layout.get());
+        if (rc != SQLITE_ROW) return fromSqlite(db, rc, "Cannot read data file " + file_);
+        if (sqlite3_column_int64(warm_.has_layout.get(), 0) == 0) return ok();
+      }
+      warm_.layout = prepare(db, std::string("SELECT layout FROM ") + quoteIdent(kLayoutTable) + " WHERE name = ?1 COLLATE NOCASE", rc);
+      if (rc != SQLITE_OK) {
+        warm_.layout.reset();
+        return fromSqlite(db, rc, "Cannot read data file " + file_);
+      }
+    }
+    {
+      sqlite3_stmt *s = warm_.layout.get();
+      Use u(s);
+      sqlite3_bind_text(s, 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+      rc = sqlite3_step(s);
+      if (rc == SQLITE_ROW) {
+        const unsigned char *l = sqlite3_column_text(s, 0);
+        layout = l ? reinterpret_cast<const char *>(l) : "";
+        found = true;
+        return ok();
+      }
+      if (rc == SQLITE_DONE) return ok();
+      if (attempt > 0) return fromSqlite(db, rc, "Cannot read data file " + file_);
+    }
+    warm_.layout.reset();  // the layout table went since it was prepared
   }
-  rc = SQLITE_OK;
-  if (!warm_.layout)
-    warm_.layout = prepare(db, std::string("SELECT layout FROM ") + quoteIdent(kLayoutTable) + " WHERE name = ?1 COLLATE NOCASE", rc);
-  if (rc != SQLITE_OK) return fromSqlite(db, rc, "Cannot read data file " + file_);
-  sqlite3_stmt *s = warm_.layout.get();
-  Use u(s);
-  sqlite3_bind_text(s, 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
-  rc = sqlite3_step(s);
-  if (rc == SQLITE_ROW) {
-    const unsigned char *l = sqlite3_column_text(s, 0);
-    layout = l ? reinterpret_cast<const char *>(l) : "";
-    found = true;
-    return ok();
-  }
-  if (rc != SQLITE_DONE) return fromSqlite(db, rc, "Cannot read data file " + file_);
   return ok();
 }
 

@@ -51,32 +51,33 @@ void noteContent(Warm &w, const struct stat &st) {
 void markStale(File &f) { sqlite3_db_config(f.db(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr); }
 
 // Whether an idle connection may stay idle: opened by this process (else it moves to the
-// inherited ones), not too old, and its name still leads to its file with the same permissions.
-// Moves a connection that may not into `doomed` (or `inherited`) and returns false; `st` is then
-// the file's stat() when it may.
-bool keep(Pool &p, std::unique_ptr<File> &f, Clock::time_point now, Files &doomed, struct stat &st) {
+// inherited ones) and not too old; with `st`, also its name must still lead to its file with the
+// same permissions (`st` is then that file's stat()). Moves a connection that may not into
+// `doomed` (or `inherited`) and returns false.
+bool keep(Pool &p, std::unique_ptr<File> &f, pid_t me, Clock::time_point now, Files &doomed, struct stat *st) {
   Warm &w = f->warm();
-  if (w.pid != ::getpid()) {
+  if (w.pid != me) {
     p.inherited.push_back(std::move(f));
     return false;
   }
-  if (::stat(f->name().c_str(), &st) != 0 || !sameFile(w, st)) {
+  if (st && (::stat(f->name().c_str(), st) != 0 || !sameFile(w, *st))) {
     markStale(*f);
     doomed.push_back(std::move(f));
     return false;
   }
-  if (!sameAccess(w, st) || now - w.idle_since > std::chrono::seconds(kIdleSeconds)) {
+  if ((st && !sameAccess(w, *st)) || now - w.idle_since > std::chrono::seconds(kIdleSeconds)) {
     doomed.push_back(std::move(f));
     return false;
   }
   return true;
 }
 
-void sweep(Pool &p, Clock::time_point now, Files &doomed) {
+// Lets the idle connections that are too old go. One whose file went meanwhile goes when the
+// next open of its name looks for it, or with its time.
+void sweep(Pool &p, pid_t me, Clock::time_point now, Files &doomed) {
   Files kept;
-  struct stat st;
   for (auto &f : p.idle)
-    if (keep(p, f, now, doomed, st)) kept.push_back(std::move(f));
+    if (keep(p, f, me, now, doomed, nullptr)) kept.push_back(std::move(f));
   p.idle = std::move(kept);
 }
 
@@ -85,8 +86,9 @@ void sweep(Pool &p, Clock::time_point now, Files &doomed) {
 // is unloaded or the process exits (a close checkpoints the WAL into the data file).
 void closeAll(Pool &p) {
   Files doomed;
+  const pid_t me = ::getpid();
   for (auto &f : p.idle)
-    if (f->warm().pid == ::getpid())
+    if (f->warm().pid == me)
       doomed.push_back(std::move(f));
     else
       p.inherited.push_back(std::move(f));
@@ -139,9 +141,10 @@ std::unique_ptr<File> takeIdle(const std::string &file, const struct stat *st, b
   const Clock::time_point now = Clock::now();
   std::lock_guard<std::mutex> lock(p.m);
   Files kept;
+  const pid_t me = ::getpid();
   for (auto &f : p.idle) {
     Warm &w = f->warm();
-    if (w.pid != ::getpid()) {
+    if (w.pid != me) {
       p.inherited.push_back(std::move(f));
     } else if (f->name() == file && (!st || !sameFile(w, *st))) {
       markStale(*f);  // an earlier file of this name: closed before the new one is opened
@@ -170,9 +173,10 @@ Lease::~Lease() {
   std::unique_ptr<File> f = std::move(f_);
   Pool &p = pool();
   Files doomed;
+  const pid_t me = ::getpid();
   {
     std::lock_guard<std::mutex> lock(p.m);
-    if (f->warm().pid != ::getpid()) {  // a child never closes (or keeps) its parent's connection
+    if (f->warm().pid != me) {  // a child never closes (or keeps) its parent's connection
       p.inherited.push_back(std::move(f));
       return;
     }
@@ -185,9 +189,9 @@ Lease::~Lease() {
     doomed.push_back(std::move(f));
     return;
   }
-  sweep(p, now, doomed);
+  sweep(p, me, now, doomed);
   struct stat st;
-  if (!keep(p, f, now, doomed, st)) return;
+  if (!keep(p, f, me, now, doomed, &st)) return;
   noteContent(f->warm(), st);
   p.idle.push_back(std::move(f));
   while (p.idle.size() > kMaxIdle) {

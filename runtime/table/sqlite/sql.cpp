@@ -55,7 +55,7 @@ TableSql buildSql(const zov_table *t, const std::string &table, const std::vecto
   for (const std::string &c : data) columns += ", " + c;
   s.probe = "SELECT " + columns;
   for (const std::string &c : images) s.probe += ", " + c;
-  s.probe += " FROM " + qt + " LIMIT 0";
+  s.probe += " FROM " + qt + " LIMIT 1";
 
   // Record order.
   s.scan.resize(keys.size() + 1);

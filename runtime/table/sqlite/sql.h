@@ -40,7 +40,7 @@ struct TableSql {
   std::string update_data;
   size_t data_columns = 0;
   std::vector<std::string> image_columns;
-  std::string probe;                 // names every column: prepared once to check they exist
+  std::string probe;                 // names every column: run to check that they exist
   std::string remove;
   std::string count;
   // Columns read by every select: _recno, the fields, the memos, then (key orders) the image.

@@ -28,8 +28,11 @@ Failure SqlTable::open() {
   if (p_->schema == schema) return ok();
   // Kept statements prepare themselves again after a change of the schema; a table that lost
   // columns is told at its open, as on the first.
+  // Run, not only prepared: a kept connection compiles against the schema it had, and learns of a
+  // change when a statement runs.
   int rc;
   Stmt probe = prepare(file_.db(), p_->sql.probe, rc);
+  if (rc == SQLITE_OK) rc = stepDone(probe.get());
   if (rc != SQLITE_OK)
     return fail(ZOV_ELAYOUT, "Table " + table_ + " in data file " + file_.name() + " does not have the columns of its declaration (" +
                                  sqlite3_errmsg(file_.db()) + ").");

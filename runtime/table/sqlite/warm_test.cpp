@@ -141,6 +141,34 @@ TEST_F(WarmFile, IdleConnectionHoldsNothing) {
   EXPECT_EQ(idsOf("T.TPS"), (std::vector<int32_t>{1, 2}));
 }
 
+// The schema changed by another connection while the connection was kept: a table without its
+// layout entry, or without a column of its declaration, is refused as on a first open.
+TEST_F(WarmFile, SchemaChangedWhileIdleIsCheckedAgain) {
+  struct Case {
+    const char *what, *sql;
+    int code;
+  };
+  const Case cases[] = {
+      {"a column dropped", "ALTER TABLE ZOV__TST DROP COLUMN COUNT", ZOV_ELAYOUT},
+      {"the layout table dropped", "DROP TABLE _zov_layout", ZOV_ENOTABLE},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    make("T.TPS", {1});
+    EXPECT_EQ(idsOf("T.TPS"), (std::vector<int32_t>{1}));
+    {
+      Raw raw(file("T.TPS"));
+      ASSERT_EQ(sqlite3_exec(raw.db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw.db);
+    }
+    TestTable tt;
+    tt.setPath(file("T.TPS"));
+    FILE_SHARE(tt.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
+    EXPECT_EQ(ERRCODE(), c.code) << ERROR_TEXT();
+  }
+}
+
 // Many data files opened and closed in turn: the process keeps a bounded number of them open.
 TEST_F(WarmFile, HandlesStayBoundedOverManyDataFiles) {
   constexpr int kFiles = 40;
