@@ -203,45 +203,34 @@ void endMemory(const std::string &name, long before) {
   memory[name] = m;
 }
 
-// The shared data file of the scan and lookup benchmarks: 100,000 faxes added by the driver.
+// A data file of 100,000 faxes added by the driver, closed.
+fs::path faxFile(const char *name) {
+  fs::path f = benchDir() / name;
+  freshFile(f);
+  openFax(f);
+  FILE_BEGIN(&ZOV__FAX);
+  for (int i = 1; i <= kRecords; ++i) {
+    makeFax(i);
+    FILE_ADD(&ZOV__FAX);
+    if (ERRCODE()) die("FILE_ADD");
+  }
+  FILE_COMMIT(&ZOV__FAX);
+  if (ERRCODE()) die("FILE_COMMIT");
+  FILE_CLOSE(&ZOV__FAX);
+  return f;
+}
+
+// The shared data file of the scan and lookup benchmarks.
 const fs::path &sharedFile() {
-  static const fs::path file = [] {
-    fs::path f = benchDir() / "FAX.TPS";
-    freshFile(f);
-    openFax(f);
-    FILE_BEGIN(&ZOV__FAX);
-    for (int i = 1; i <= kRecords; ++i) {
-      makeFax(i);
-      FILE_ADD(&ZOV__FAX);
-      if (ERRCODE()) die("FILE_ADD");
-    }
-    FILE_COMMIT(&ZOV__FAX);
-    if (ERRCODE()) die("FILE_COMMIT");
-    FILE_CLOSE(&ZOV__FAX);
-    return f;
-  }();
+  static const fs::path file = faxFile("FAX.TPS");
   return file;
 }
 
 zov_key *nextSendKey() { return ZOV__FAX.keys[2]; }
 
-// The data file of the write-back benchmarks: 100,000 faxes, rewritten by every round.
+// The data file of the write-back benchmarks, rewritten by every round.
 const fs::path &putFile() {
-  static const fs::path file = [] {
-    fs::path f = benchDir() / "PUT.TPS";
-    freshFile(f);
-    openFax(f);
-    FILE_BEGIN(&ZOV__FAX);
-    for (int i = 1; i <= kRecords; ++i) {
-      makeFax(i);
-      FILE_ADD(&ZOV__FAX);
-      if (ERRCODE()) die("FILE_ADD");
-    }
-    FILE_COMMIT(&ZOV__FAX);
-    if (ERRCODE()) die("FILE_COMMIT");
-    FILE_CLOSE(&ZOV__FAX);
-    return f;
-  }();
+  static const fs::path file = faxFile("PUT.TPS");
   return file;
 }
 

@@ -1,14 +1,6 @@
 // The SQLite engine's idle connections: a data file's connection, with its prepared statements,
 // stays open for a while after the driver lets go of it (its last table closed), so that the next
 // open of that file in this process costs no open, no schema load and no prepare.
-//
-// An idle connection holds no transaction and no statement in the middle of its steps, so it pins
-// no snapshot and blocks no reader, writer or checkpoint of any process. It is used again only by
-// the process that opened it and only while the file's name still leads to the very file it has
-// open (device, inode, type and permission bits, owner); one that wrote is checkpointed when it is
-// given back, so the data file holds every commit and its WAL is emptied where no one reads it.
-// Bounds: at most kMaxIdle idle connections per process, each for at most kIdleSeconds; they are
-// closed before the process forks and when the library is unloaded or the process exits.
 #ifndef ZOV_RUNTIME_TABLE_SQLITE_POOL_H
 #define ZOV_RUNTIME_TABLE_SQLITE_POOL_H
 
@@ -20,6 +12,15 @@
 #include "runtime/table/sqlite/engine.h"
 
 namespace zovrt::table::sqlite {
+
+// An idle connection holds no transaction and no statement in the middle of its steps, so it pins
+// no snapshot and blocks no reader, writer or checkpoint of any process. It is used again only by
+// the process that opened it and only while the file's name still leads to the very file it has
+// open (device, inode, type and permission bits, owner); one that wrote is checkpointed when it is
+// given back, so the data file holds every commit and its WAL is emptied where no one reads it;
+// when the file's size or times changed meanwhile (a copy over it), its pages are read again.
+// Bounds: at most kMaxIdle idle connections per process, each for at most kIdleSeconds; they are
+// closed before the process forks and when the library is unloaded or the process exits.
 
 inline constexpr size_t kMaxIdle = 8;
 inline constexpr int kIdleSeconds = 60;
