@@ -2,7 +2,10 @@
 // sheets, half of them of other applications, against the baseline of a raw SQLite prepared query
 // that returns the same rows (description and id) in the same order from the same data file. The
 // fill must cost at most twice the baseline. A third figure times the whole dialog call (open,
-// fill, close) for reference.
+// fill, close) for reference. The dialog answered at once on a folder of 100 cover sheets (and on
+// one of none) is timed twice in the same run: opening and closing the cover sheet table itself,
+// and with the table held open by the host (CVR_Open counts it), which is the floor of the call;
+// the first may cost at most twice the second.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -30,6 +33,7 @@ using namespace zov::faxentry;
 constexpr int kSheets = 10000;
 constexpr double kMostRatio = 2.0;
 constexpr const char *kApplication = "ORDERS";
+constexpr double kMostAtOnceRatio = 2.0;
 
 fs::path benchDir() {
   static const fs::path dir = fs::temp_directory_path() / ("zov-coversheet-bench-" + std::to_string(::getpid()));
@@ -42,25 +46,24 @@ struct Row {
   int32_t id;
 };
 
-// Creates the cover sheet table once: descriptions in shuffled order; every other cover sheet of
-// another application, every fourth of no application; a few entries of other types.
-void makeTable() {
-  static bool made = false;
-  if (made) return;
-  made = true;
-  fs::create_directories(benchDir());
-  if (openCoverSheets(benchDir().c_str()) == 0) releaseCoverSheets();  // sets CVR_Path
+// The folder of a small cover sheet table of `sheets` cover sheets.
+fs::path smallDir(int sheets) { return benchDir() / ("small" + std::to_string(sheets)); }
+
+// Fills the cover sheet table CVR_Path names (created, empty) with `sheets` cover sheets:
+// descriptions in shuffled order; every other cover sheet of another application, every fourth
+// of no application; a few entries of other types.
+void fillTable(int sheets) {
   FILE_CREATE(&ZOV__CSH);
   FILE_SHARE(&ZOV__CSH, ZOV_SHARE_READ_WRITE_DENY_NONE);
   FILE_BEGIN(&ZOV__CSH);
   Field sysid(ZOV__CSH, "CSH:SYSID"), type(ZOV__CSH, "CSH:FILETYPE"), desc(ZOV__CSH, "CSH:DESCRIPTION"),
       app(ZOV__CSH, "CSH:APPNAME");
-  for (int i = 1; i <= kSheets + 20; ++i) {
+  for (int i = 1; i <= sheets + 20; ++i) {
     CLEAR(ZOV__CSH.record, ZOV__CSH.type, 0);
     sysid.setNumber(i);
-    type.assign(i > kSheets ? (i % 2 ? "A" : "D") : "C");
+    type.assign(i > sheets ? (i % 2 ? "A" : "D") : "C");
     char text[32];
-    std::snprintf(text, sizeof text, "Cover sheet %05d", (i * 7919) % kSheets);
+    std::snprintf(text, sizeof text, "Cover sheet %05d", sheets ? (i * 7919) % sheets : i);
     desc.assign(text);
     app.assign(i % 2 == 0 ? "PAYROLL" : i % 4 == 1 ? "" : kApplication);
     FILE_ADD(&ZOV__CSH);
@@ -68,6 +71,22 @@ void makeTable() {
   }
   FILE_COMMIT(&ZOV__CSH);
   FILE_CLOSE(&ZOV__CSH);
+}
+
+// Creates the cover sheet tables once: 10,000 cover sheets in the bench folder, 100 and none in
+// folders of their own.
+void makeTable() {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  for (int sheets : {100, 0}) {
+    fs::create_directories(smallDir(sheets));
+    if (openCoverSheets(smallDir(sheets).c_str()) == 0) releaseCoverSheets();  // sets CVR_Path
+    fillTable(sheets);
+  }
+  fs::create_directories(benchDir());
+  if (openCoverSheets(benchDir().c_str()) == 0) releaseCoverSheets();  // sets CVR_Path
+  fillTable(kSheets);
 }
 
 std::vector<Row> rowsOf(const zovrt::Queue &q) {
@@ -165,9 +184,32 @@ void BM_CoverSelectionCall(benchmark::State &state) {
   zov_ui_drive(nullptr, nullptr);
 }
 
+// The dialog answered at once (its first wait closes it) on the folder of range(0) cover sheets;
+// range(1) 1: the host holds the cover sheet table open meanwhile, so the call neither opens nor
+// closes it.
+void BM_CoverSelectionAtOnce(benchmark::State &state) {
+  makeTable();
+  const fs::path folder = smallDir(static_cast<int>(state.range(0)));
+  const bool held = state.range(1) == 1;
+  if (held && openCoverSheets(folder.c_str()) != 0) {
+    state.SkipWithError(ERROR_TEXT());
+    return;
+  }
+  zov_ui_drive([](zov_ui *ui, void *) { zov_ui_act(ui, "click", "?CLOSE", nullptr); }, nullptr);
+  for (auto _ : state) benchmark::DoNotOptimize(ZOV_COVERSELE(folder.c_str(), kApplication, nullptr, nullptr));
+  zov_ui_drive(nullptr, nullptr);
+  if (held) releaseCoverSheets();
+}
+
 BENCHMARK(BM_SelectionListFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSqliteQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CoverSelectionCall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoverSelectionAtOnce)
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -179,10 +221,25 @@ int main(int argc, char **argv) {
   std::error_code ignored;
   fs::remove_all(benchDir(), ignored);
 
+  bool fast = true;
+  for (int sheets : {100, 0}) {
+    const std::string name = "BM_CoverSelectionAtOnce/" + std::to_string(sheets);
+    auto own = reporter.perIteration.find(name + "/0"), held = reporter.perIteration.find(name + "/1");
+    if (own == reporter.perIteration.end() || held == reporter.perIteration.end() || held->second <= 0) continue;
+    const double r = own->second / held->second;
+    std::printf("cover sheet selection answered at once, %d cover sheets: %.1f us, with the table held open %.1f us, "
+                "ratio %.2f",
+                sheets, own->second, held->second, r);
+    if (sheets == 100) {
+      std::printf(" (at most %.0f) %s", kMostAtOnceRatio, r <= kMostAtOnceRatio ? "ok" : "TOO SLOW");
+      fast = r <= kMostAtOnceRatio;
+    }
+    std::printf("\n");
+  }
   auto fill = reporter.perIteration.find("BM_SelectionListFill");
   auto raw = reporter.perIteration.find("BM_RawSqliteQuery/0");
   auto rawLikeDriver = reporter.perIteration.find("BM_RawSqliteQuery/1");
-  if (fill == reporter.perIteration.end() || raw == reporter.perIteration.end() || raw->second <= 0) return 0;
+  if (fill == reporter.perIteration.end() || raw == reporter.perIteration.end() || raw->second <= 0) return fast ? 0 : 1;
   bool same = g_fillRows.size() == g_rawRows.size();
   for (size_t i = 0; same && i < g_fillRows.size(); ++i)
     same = g_fillRows[i].description == g_rawRows[i].description && g_fillRows[i].id == g_rawRows[i].id;
@@ -193,5 +250,5 @@ int main(int argc, char **argv) {
   if (rawLikeDriver != reporter.perIteration.end() && rawLikeDriver->second > 0)
     std::printf("raw SQLite query on a connection set up like the driver's %.2f ms, ratio %.2f\n",
                 rawLikeDriver->second, fill->second / rawLikeDriver->second);
-  return same && ratio <= kMostRatio ? 0 : 1;
+  return same && fast && ratio <= kMostRatio ? 0 : 1;
 }

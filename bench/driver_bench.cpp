@@ -1,9 +1,16 @@
 // The table driver on 100,000 fax records (ZOV__FAX) against raw SQLite prepared statements doing
 // the same work on the same data file, in one run:
 //   scan    FILE_SETkk + FILE_NEXT in FAX:NextSend_Key order   vs  one SELECT of every column over
-//           the same index                                          (target: within 1.3x)
-//   lookup  100,000 random FILE_GETfk on FAX:ID_Key            vs  point SELECTs on its index (1.5x)
-//   add     100,000 FILE_ADD in one transaction                vs  INSERTs of the same rows   (1.5x)
+//           the same index                                          (target: within 1.1x)
+//   lookup  100,000 random FILE_GETfk on FAX:ID_Key            vs  point SELECTs on its index (1.1x)
+//   add     100,000 FILE_ADD in one transaction                vs  INSERTs of the same rows   (1.1x)
+//   put     FILE_NEXT + FILE_PUTf of 100,000 faxes changing two fields of no key, in one
+//           transaction                                         vs  one SELECT of every column
+//           in record order and an UPDATE of those two columns only per row        (1.2x)
+//   putkey  the same changing FAX:INTERNALFAXID (of FAX:FaxID_Key only)   vs  UPDATEs of that
+//           field and its key image                                                (1.3x)
+//           The raw side reads in batches as the driver does; its UPDATEs alone, with the values
+//           known beforehand, are printed for reference.
 // It prints each ratio, and the peak resident memory and SQLite heap during each long scan (the
 // driver reads ahead in batches of at most 256 records and about 256 KB, so its peak stays within
 // a few MB of the raw scan's). Both sides' connections are set up alike (no SQLite mutex, the
@@ -13,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -195,27 +203,56 @@ void endMemory(const std::string &name, long before) {
   memory[name] = m;
 }
 
-// The shared data file of the scan and lookup benchmarks: 100,000 faxes added by the driver.
+// A data file of 100,000 faxes added by the driver, closed.
+fs::path faxFile(const char *name) {
+  fs::path f = benchDir() / name;
+  freshFile(f);
+  openFax(f);
+  FILE_BEGIN(&ZOV__FAX);
+  for (int i = 1; i <= kRecords; ++i) {
+    makeFax(i);
+    FILE_ADD(&ZOV__FAX);
+    if (ERRCODE()) die("FILE_ADD");
+  }
+  FILE_COMMIT(&ZOV__FAX);
+  if (ERRCODE()) die("FILE_COMMIT");
+  FILE_CLOSE(&ZOV__FAX);
+  return f;
+}
+
+// The shared data file of the scan and lookup benchmarks.
 const fs::path &sharedFile() {
-  static const fs::path file = [] {
-    fs::path f = benchDir() / "FAX.TPS";
-    freshFile(f);
-    openFax(f);
-    FILE_BEGIN(&ZOV__FAX);
-    for (int i = 1; i <= kRecords; ++i) {
-      makeFax(i);
-      FILE_ADD(&ZOV__FAX);
-      if (ERRCODE()) die("FILE_ADD");
-    }
-    FILE_COMMIT(&ZOV__FAX);
-    if (ERRCODE()) die("FILE_COMMIT");
-    FILE_CLOSE(&ZOV__FAX);
-    return f;
-  }();
+  static const fs::path file = faxFile("FAX.TPS");
   return file;
 }
 
 zov_key *nextSendKey() { return ZOV__FAX.keys[2]; }
+
+// The data file of the write-back benchmarks, rewritten by every round.
+const fs::path &putFile() {
+  static const fs::path file = faxFile("PUT.TPS");
+  return file;
+}
+
+int32_t number(const unsigned char *rec, const char *name) {
+  const zov_field &f = field(name);
+  int32_t v = 0;
+  std::memcpy(&v, rec + f.offset, f.width);
+  return f.type == ZOV_SHORT ? int16_t(v) : v;
+}
+void putNumber(unsigned char *rec, const char *name, int32_t v) {
+  const zov_field &f = field(name);
+  for (uint16_t i = 0; i < f.width; ++i) rec[f.offset + i] = (uint32_t(v) >> (8 * i)) & 0xFF;
+}
+
+// What a write-back round changes in each record: two counters of no key, or the one field of
+// FAX:FaxID_Key.
+void changeCounters(unsigned char *rec) {
+  putNumber(rec, "FAX:ATTEMPTS", number(rec, "FAX:ATTEMPTS") + 1);
+  putNumber(rec, "FAX:RETRYCOUNTER", number(rec, "FAX:RETRYCOUNTER") + 1);
+}
+void changeFaxId(unsigned char *rec) { putNumber(rec, "FAX:INTERNALFAXID", number(rec, "FAX:INTERNALFAXID") + 1); }
+constexpr int kFaxIdKey = 4;
 
 // ---- (a) key-order scan ----
 
@@ -377,6 +414,110 @@ void BM_Add_Raw(benchmark::State &state) {
   }
 }
 
+// ---- (d) write-backs in one transaction ----
+
+void putDriver(benchmark::State &state, void (*change)(unsigned char *)) {
+  openFax(putFile());
+  int64_t n = 0;
+  for (auto _ : state) {
+    n = 0;
+    FILE_BEGIN(&ZOV__FAX);
+    FILE_SETf(&ZOV__FAX);
+    for (;;) {
+      FILE_NEXT(&ZOV__FAX);
+      if (ERRCODE()) break;
+      change(ZOV__FAX.record);
+      FILE_PUTf(&ZOV__FAX);
+      if (ERRCODE()) die("FILE_PUTf");
+      ++n;
+    }
+    FILE_COMMIT(&ZOV__FAX);
+    if (ERRCODE()) die("FILE_COMMIT");
+  }
+  if (n != kRecords) die("write-backs touched the wrong number of records");
+  FILE_CLOSE(&ZOV__FAX);
+}
+
+// Reads every record in record order, in batches of 256 as the driver reads ahead (one SELECT
+// held open across the UPDATEs would re-seek after each of them), and writes back the changed
+// columns of each (the changed fields and, for a key field, its image) with an UPDATE by record
+// number. `read` false: the UPDATEs alone, with the values known beforehand (a floor, printed
+// for reference).
+int updates_only_rounds = 0;
+
+void putRaw(benchmark::State &state, void (*change)(unsigned char *), bool key, bool read = true) {
+  Raw raw(putFile());
+  const std::string t = "UPDATE \"ZOV__FAX\" SET ";
+  sqlite3_stmt *scan = raw.prepare(raw.sql.scan[0][0][zovrt::table::kFrom]);
+  sqlite3_stmt *upd = raw.prepare(key ? t + "INTERNALFAXID = ?1, \"" + raw.keys[kFaxIdKey].column + "\" = ?2 WHERE _recno = ?3"
+                                      : t + "ATTEMPTS = ?1, RETRYCOUNTER = ?2 WHERE _recno = ?3");
+  constexpr int kBatch = 256;
+  const size_t size = ZOV__FAX.record_size;
+  std::vector<unsigned char> recs(kBatch * size);
+  std::vector<int64_t> recnos(kBatch);
+  std::string memo, image(raw.keys[kFaxIdKey].size, '\0');
+  int64_t n = 0;
+  for (auto _ : state) {
+    n = 0;
+    if (!read) {  // one record's values, its fax id made per record
+      state.PauseTiming();
+      makeFax(1);
+      ++updates_only_rounds;
+      state.ResumeTiming();
+    }
+    sqlite3_exec(raw.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int64_t last = 0;
+    for (;;) {
+      int got = 0;
+      if (read) {
+        sqlite3_bind_int64(scan, 1, last + 1);
+        sqlite3_bind_int(scan, 3, kBatch);
+        while (sqlite3_step(scan) == SQLITE_ROW) {
+          recnos[got] = sqlite3_column_int64(scan, 0);
+          readColumns(scan, recs.data() + got * size, memo);
+          ++got;
+        }
+        sqlite3_reset(scan);
+      } else {
+        for (; got < kBatch && last + got < kRecords; ++got) {
+          recnos[got] = last + got + 1;
+          std::memcpy(recs.data() + got * size, ZOV__FAX.record, size);
+          putNumber(recs.data() + got * size, "FAX:INTERNALFAXID", int32_t(recnos[got] * 3 + updates_only_rounds));
+        }
+      }
+      if (got == 0) break;
+      for (int i = 0; i < got; ++i) {
+        unsigned char *rec = recs.data() + i * size;
+        change(rec);
+        if (key) {
+          sqlite3_bind_int(upd, 1, number(rec, "FAX:INTERNALFAXID"));
+          zovrt::table::buildKeyImage(raw.keys[kFaxIdKey], rec, reinterpret_cast<unsigned char *>(image.data()));
+          sqlite3_bind_blob(upd, 2, image.data(), int(image.size()), SQLITE_STATIC);
+        } else {
+          sqlite3_bind_int(upd, 1, number(rec, "FAX:ATTEMPTS"));
+          sqlite3_bind_int(upd, 2, number(rec, "FAX:RETRYCOUNTER"));
+        }
+        sqlite3_bind_int64(upd, 3, recnos[i]);
+        if (sqlite3_step(upd) != SQLITE_DONE) die("raw update");
+        sqlite3_reset(upd);
+        ++n;
+      }
+      last = recnos[got - 1];
+    }
+    if (sqlite3_exec(raw.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) die("raw commit");
+  }
+  if (n != kRecords) die("raw write-backs touched the wrong number of records");
+  sqlite3_finalize(scan);
+  sqlite3_finalize(upd);
+}
+
+void BM_Put_Driver(benchmark::State &state) { putDriver(state, changeCounters); }
+void BM_Put_Raw(benchmark::State &state) { putRaw(state, changeCounters, false); }
+void BM_Put_UpdatesOnly(benchmark::State &state) { putRaw(state, changeCounters, false, false); }
+void BM_PutKey_Driver(benchmark::State &state) { putDriver(state, changeFaxId); }
+void BM_PutKey_Raw(benchmark::State &state) { putRaw(state, changeFaxId, true); }
+void BM_PutKey_UpdatesOnly(benchmark::State &state) { putRaw(state, changeFaxId, true, false); }
+
 // Driver and raw runs alternate, round after round, so that a change in the machine's load hits
 // both sides alike; each ratio is that of the medians.
 constexpr int kRounds = 3;
@@ -393,6 +534,16 @@ void registerAll() {
   for (int round = 0; round < kRounds; ++round) {
     benchmark::RegisterBenchmark("add/driver", BM_Add_Driver)->Unit(benchmark::kMillisecond)->Iterations(1);
     benchmark::RegisterBenchmark("add/raw", BM_Add_Raw)->Unit(benchmark::kMillisecond)->Iterations(1);
+  }
+  for (int round = 0; round < kRounds; ++round) {
+    benchmark::RegisterBenchmark("put/driver", BM_Put_Driver)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("put/raw", BM_Put_Raw)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("put/updates-only", BM_Put_UpdatesOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+  }
+  for (int round = 0; round < kRounds; ++round) {
+    benchmark::RegisterBenchmark("putkey/driver", BM_PutKey_Driver)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("putkey/raw", BM_PutKey_Raw)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("putkey/updates-only", BM_PutKey_UpdatesOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
   }
 }
 
@@ -416,6 +567,7 @@ class Collector : public benchmark::ConsoleReporter {
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   sharedFile();  // made before any timing
+  putFile();
   registerAll();
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
@@ -424,9 +576,13 @@ int main(int argc, char **argv) {
     double target;
   };
   const Pair pairs[] = {
-      {"key-order scan", "scan/driver", "scan/raw", 1.3},
-      {"random lookups", "lookup/driver", "lookup/raw", 1.5},
-      {"adds in one transaction", "add/driver", "add/raw", 1.5},
+      {"key-order scan", "scan/driver", "scan/raw", 1.1},
+      {"random lookups", "lookup/driver", "lookup/raw", 1.1},
+      {"adds in one transaction", "add/driver", "add/raw", 1.1},
+      {"write-backs, no key", "put/driver", "put/raw", 1.2},
+      {"write-backs, one key", "putkey/driver", "putkey/raw", 1.3},
+      {"  no key, updates alone", "put/driver", "put/updates-only", 0},
+      {"  one key, updates alone", "putkey/driver", "putkey/updates-only", 0},
   };
   std::printf("\n%-26s %12s %12s %8s %8s   (medians of %d rounds)\n", "driver vs raw SQLite", "driver", "raw", "ratio",
               "target", kRounds);
@@ -434,7 +590,10 @@ int main(int argc, char **argv) {
     auto d = collector.times.find(p.driver), r = collector.times.find(p.raw);
     if (d == collector.times.end() || r == collector.times.end()) continue;
     double dm = median(d->second), rm = median(r->second);
-    std::printf("%-26s %10.1fms %10.1fms %8.2f %7.1fx\n", p.what, dm, rm, dm / rm, p.target);
+    if (p.target > 0)
+      std::printf("%-26s %10.1fms %10.1fms %8.2f %7.1fx\n", p.what, dm, rm, dm / rm, p.target);
+    else
+      std::printf("%-26s %10.1fms %10.1fms %8.2f  (reference)\n", p.what, dm, rm, dm / rm);
   }
   for (const auto &[name, m] : memory)
     std::printf("%-14s resident before %ld kB, peak %ld kB (+%ld kB); SQLite heap peak %lld kB\n", name.c_str(),

@@ -43,7 +43,12 @@ void deliverMemos(TableState &s, const std::vector<std::string> &memos) {
   }
 }
 
-void prepareOutgoing(TableState &s) {
+void noteStored(TableState &s) {
+  s.read_copy.assign(s.t->record, s.t->record + s.t->record_size);
+  s.read_row = TableState::kNoRow;
+}
+
+void prepareOutgoing(TableState &s, bool write_back) {
   const zov_table *t = s.t;
   s.out.record = t->record;
   s.out.memos.resize(t->memo_count);
@@ -54,9 +59,34 @@ void prepareOutgoing(TableState &s) {
     img.resize(s.keys[k].size);
     buildKeyImage(s.keys[k], t->record, reinterpret_cast<unsigned char *>(img.data()));
   }
+  const unsigned char *as_read = nullptr;
+  if (write_back) {
+    if (s.read_row != TableState::kNoRow)
+      as_read = s.batch.record(s.read_row);
+    else if (s.read_copy.size() == t->record_size)
+      as_read = s.read_copy.data();
+  }
+  if (!as_read) {
+    s.out.read_images.clear();
+    return;
+  }
+  s.out.read_images.resize(s.keys.size());
+  for (size_t k = 0; k < s.keys.size(); ++k) {
+    std::string &img = s.out.read_images[k];
+    img.resize(s.keys[k].size);
+    buildKeyImage(s.keys[k], as_read, reinterpret_cast<unsigned char *>(img.data()));
+  }
 }
 
 namespace {
+
+// The batch is about to be refilled: the record read from it is copied out first.
+void keepReadRecord(TableState &s) {
+  if (s.read_row == TableState::kNoRow) return;
+  const unsigned char *rec = s.batch.record(s.read_row);
+  s.read_copy.assign(rec, rec + s.t->record_size);
+  s.read_row = TableState::kNoRow;
+}
 
 // Fills the read-ahead batch in direction `dir` from the current position.
 Failure refill(TableState &s, int dir) {
@@ -71,6 +101,7 @@ Failure refill(TableState &s, int dir) {
     }
     s.batch_limit = next;
   }
+  keepReadRecord(s);
   s.batch_bytes = 0;
   s.batch.record_size = s.t->record_size;
   s.batch.clear();
@@ -127,6 +158,7 @@ Failure readNext(TableState &s, int dir) {
   size_t i = s.batch_next++;
   Row &row = s.batch.rows[i];
   std::memcpy(s.t->record, s.batch.record(i), s.t->record_size);
+  s.read_row = i;
   deliverMemos(s, row.memos);
   s.pos = Pos::kRecord;
   s.pos_recno = row.recno;

@@ -33,6 +33,13 @@ int keyIndex(const zov_table *t, const zov_key *k) {
 
 // ---- writes: each inside a transaction (its own, or the caller's FILE_BEGIN) ----
 
+// Whether the record just written back is the one the table's position is on, with the same
+// image of the order's key: the read-ahead after it is then still what a new read would find.
+bool stillInPlace(const TableState &s) {
+  if (s.pos != Pos::kRecord || s.pos_recno != s.current) return false;
+  return s.order < 0 || s.out.images[s.order] == s.pos_image;
+}
+
 template <typename Step>
 Failure write(TableState &s, const std::string &what, Step step) {
   OpenFile &c = *s.conn;
@@ -257,6 +264,7 @@ void FILE_GETfk(zov_table *t, zov_key *key) {
     if (f.failed()) return f;
     if (!found) return fail(ZOV_ENOTFOUND, "No record of " + s.where() + " has this value of " + t->keys[k]->name + ".");
     deliverMemos(s, memos);
+    noteStored(s);
     s.has_current = true;
     s.current = recno;
     return ok();
@@ -269,15 +277,20 @@ void FILE_PUTf(zov_table *t) {
       return fail(ZOV_ENOCURRENT, "No record of " + s.where() + " has been read or fetched to write back.");
     bool gone = false;
     const std::string what = "Cannot write back the record of " + s.where();
+    // A write-back that leaves the record where it was in the table's order changes nothing the
+    // table's own read-ahead holds: the records after it. Other tables of the file read again.
+    const bool read_ahead = s.batch_generation == s.conn->generation;
     Failure f = write(s, what, [&] {
-      prepareOutgoing(s);
+      prepareOutgoing(s, true);
       return s.table->update(s.current, s.out, what, gone);
     });
     if (f.failed()) return f;
+    if (read_ahead && !gone && stillInPlace(s)) s.batch_generation = s.conn->generation;
     if (gone) {
       s.has_current = false;
       return fail(ZOV_ENOTFOUND, "The record of " + s.where() + " to write back was deleted meanwhile; nothing was stored.");
     }
+    noteStored(s);
     return ok();
   });
 }
@@ -287,10 +300,11 @@ void FILE_ADD(zov_table *t) {
     int64_t recno = 0;
     const std::string what = "Cannot add the record to " + s.where();
     Failure f = write(s, what, [&] {
-      prepareOutgoing(s);
+      prepareOutgoing(s, false);
       return s.table->insert(s.out, what, recno);
     });
     if (f.failed()) return f;
+    noteStored(s);
     s.has_current = true;
     s.current = recno;
     return ok();
@@ -302,8 +316,10 @@ void FILE_DELETE(zov_table *t) {
     if (!s.has_current) return fail(ZOV_ENOCURRENT, "No record of " + s.where() + " has been read or fetched to delete.");
     bool gone = false;
     const std::string what = "Cannot delete the record of " + s.where();
+    const bool read_ahead = s.batch_generation == s.conn->generation;  // as for FILE_PUTf
     Failure f = write(s, what, [&] { return s.table->remove(s.current, what, gone); });
     if (f.failed()) return f;
+    if (read_ahead && s.pos == Pos::kRecord && s.pos_recno == s.current) s.batch_generation = s.conn->generation;
     s.has_current = false;
     if (gone) return fail(ZOV_ENOTFOUND, "The record of " + s.where() + " to delete was deleted meanwhile.");
     return ok();

@@ -221,6 +221,69 @@ TEST_P(Driver, LongScansAcrossGrowingBatches) {
   EXPECT_EQ(back, std::vector<int32_t>(byName.rend() - 699, byName.rend()));
 }
 
+// Write-backs and deletes in the middle of a scan, across batch boundaries: every record comes
+// once, in order, also those after the writes in a batch read before them; a write-back that
+// moves the record in the scan's order reads on from where the record was; another table of the
+// file sees each write at its next read.
+TEST_P(Driver, WriteBacksAndDeletesDuringAScan) {
+  const std::string f = file("T.TPS");
+  TestTable tt, other;
+  createAndOpen(tt, f);
+  constexpr int32_t kRows = 600;
+  FILE_BEGIN(tt.t());
+  for (int32_t id = 1; id <= kRows; ++id) add(tt, id, "n", static_cast<int16_t>(id % 4));
+  FILE_COMMIT(tt.t());
+  other.setPath(f);
+  FILE_SHARE(other.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
+  ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+  FILE_SETkk(&other.id_key, nullptr);
+  FILE_NEXT(other.t());  // reads ahead: records 2.. are in its batch
+  ASSERT_EQ(other.number(F_ID), 1);
+
+  // Pri_Key order (PRI descending, then ID): COUNT written back on each, every third deleted.
+  std::vector<int32_t> seen, expected;
+  for (int16_t pri = 3; pri >= 0; --pri)
+    for (int32_t id = 1; id <= kRows; ++id)
+      if (id % 4 == pri) expected.push_back(id);
+  FILE_SETkk(&tt.pri_key, nullptr);
+  for (FILE_NEXT(tt.t()); ERRCODE() == 0; FILE_NEXT(tt.t())) {
+    int32_t id = tt.number(F_ID);
+    seen.push_back(id);
+    if (id % 3 == 0) {
+      FILE_DELETE(tt.t());
+    } else {
+      tt.setNumber(F_COUNT, id * 10);
+      FILE_PUTf(tt.t());
+    }
+    ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+    if (id == 2) {  // the other table's batch predates this write
+      FILE_NEXT(other.t());
+      ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+      EXPECT_EQ(other.number(F_ID), 2);
+      EXPECT_EQ(other.number(F_COUNT), 20);
+    }
+  }
+  EXPECT_EQ(ERRCODE(), ZOV_ENOREC) << ERROR_TEXT();
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(FILE_RECORDS(tt.t()), kRows - kRows / 3);
+  FILE_NEXT(other.t());  // record 3 was deleted after the other table read ahead
+  EXPECT_EQ(other.number(F_ID), 4);
+  EXPECT_EQ(other.number(F_COUNT), 40);
+
+  // Name_Key order: each record renamed to before the scan's position is not met again; the scan
+  // goes on from where the record was.
+  FILE_SETkk(&tt.name_key, nullptr);
+  int n = 0;
+  for (FILE_NEXT(tt.t()); ERRCODE() == 0; FILE_NEXT(tt.t())) {
+    ASSERT_EQ(tt.text(F_NAME), "n         ") << "a renamed record came again";
+    tt.setText(F_NAME, "a");
+    FILE_PUTf(tt.t());
+    ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+    ++n;
+  }
+  EXPECT_EQ(n, kRows - kRows / 3);
+}
+
 TEST_P(Driver, UniqueKeyRefusesDuplicatesAndStoresNothing) {
   TestTable tt;
   createAndOpen(tt, file("T.TPS"));

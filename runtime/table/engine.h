@@ -79,10 +79,15 @@ struct Batch {
 // A record to store, as every engine stores it: the record buffer (fields are taken from it at
 // their offsets), each memo's stored text (a sized memo without its trailing blanks), and each
 // key's image (layout.h). Built once by the driver for each write.
+//
+// A write-back also carries each key's image of the record as the driver read it (or last stored
+// it): an engine may then set only the images that differ, provided it checks that the stored
+// images it leaves are still those (another process may have changed the record meanwhile).
 struct Outgoing {
   const unsigned char *record = nullptr;
   std::vector<std::string_view> memos;  // per memo
   std::vector<std::string> images;      // per key
+  std::vector<std::string> read_images; // per key, write-backs only (empty for an add)
 };
 
 // ---- the interface ----
@@ -102,7 +107,8 @@ class Table {
   // A duplicate unique image gives ZOV_EDUPKEY with nothing stored and the transaction usable.
   // `what` starts the sentence of a failure ("Cannot add the record to table T of data file F").
   virtual Failure insert(const Outgoing &rec, const std::string &what, int64_t &recno) = 0;
-  // `gone` true (and ok) when no record has that number any more.
+  // `gone` true (and ok) when no record has that number any more. Every field and memo is written;
+  // the stored key images always end up those of `rec.images`.
   virtual Failure update(int64_t recno, const Outgoing &rec, const std::string &what, bool &gone) = 0;
   virtual Failure remove(int64_t recno, const std::string &what, bool &gone) = 0;
   virtual Failure count(int64_t &n) = 0;

@@ -1,5 +1,7 @@
 // The process's open data files: one connection per data file and access mode, shared by the
 // open tables of that file and released with the last of them.
+#include <unistd.h>
+
 #include <map>
 #include <mutex>
 
@@ -21,16 +23,19 @@ Failure acquire(const Engine &engine, const std::string &file, bool read_only, b
   std::lock_guard<std::mutex> lock(registry_mutex);
   auto &reg = registry();
   auto it = reg.find(key);
+  const int pid = ::getpid();
   if (it != reg.end()) {
-    if (auto c = it->second.lock()) {
+    auto c = it->second.lock();
+    if (c && c->pid == pid) {
       out = std::move(c);
       return ok();
     }
-    reg.erase(it);
+    reg.erase(it);  // closed, or opened by the parent of this process (its tables still hold it)
   }
   auto c = std::make_shared<OpenFile>();
   c->name = file;
   c->read_only = read_only;
+  c->pid = pid;
   Failure f = engine.open(file, read_only, create, c->store);
   if (f.failed()) return f;
   reg[key] = c;

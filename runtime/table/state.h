@@ -34,6 +34,7 @@ struct OpenFile {
   std::string name;             // the data file as its path variable names it
   bool read_only = false;
   bool in_transaction = false;  // between FILE_BEGIN and FILE_COMMIT/FILE_ROLLBACK
+  int pid = 0;                  // the process that opened it: a child opens the file for itself
   uint64_t generation = 0;      // bumped by every write and transaction boundary: read-ahead is stale
 };
 
@@ -74,6 +75,12 @@ struct TableState {
   // The record last read or fetched, the target of FILE_PUTf and FILE_DELETE.
   bool has_current = false;
   int64_t current = 0;
+  // Its bytes as read, fetched or last stored, whose key images a write-back compares with the
+  // buffer's. While they are still row read_row of the batch only that index is kept; a refill
+  // copies them into read_copy first.
+  static constexpr size_t kNoRow = static_cast<size_t>(-1);
+  size_t read_row = kNoRow;
+  std::vector<unsigned char> read_copy;
 
   // Texts of size-0 memos that the driver allocated (freed when replaced or at close).
   std::vector<char *> memo_owned;
@@ -94,8 +101,12 @@ Failure readNext(TableState &s, int dir);
 // Puts the memos of a record read (or read ahead) into the table's memo buffers.
 void deliverMemos(TableState &s, const std::vector<std::string> &memos);
 
-// Fills s.out from the record buffer and memos: the stored memo texts and every key image.
-void prepareOutgoing(TableState &s);
+// Fills s.out from the record buffer and memos: the stored memo texts and every key image; for a
+// write-back (`write_back`) also the key images of the record as read.
+void prepareOutgoing(TableState &s, bool write_back);
+
+// Keeps the record buffer as the record read or stored (after a fetch, an add, a write-back).
+void noteStored(TableState &s);
 
 }  // namespace zovrt::table
 

@@ -4,7 +4,12 @@
 #ifndef ZOV_RUNTIME_TABLE_SQLITE_ENGINE_H
 #define ZOV_RUNTIME_TABLE_SQLITE_ENGINE_H
 
+#include <sys/types.h>
+#include <time.h>
+
 #include <array>
+#include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +23,40 @@ namespace zovrt::table::sqlite {
 
 // The engine of every data file that names a file of the file system.
 const Engine &engine();
+
+// The prepared statements of one table of a data file, each prepared when first needed (a table
+// that is only read prepares no write). The connection keeps them between opens of the table.
+struct Prepared {
+  TableSql sql;
+  int64_t schema = -1;  // the data file's schema version when its columns were last checked
+  Stmt insert, update, remove, count;
+  std::vector<Stmt> get;                                          // per key
+  std::vector<std::array<std::array<Stmt, kShapeCount>, 2>> scan;  // as TableSql::scan
+  std::map<uint64_t, Stmt> narrow;                                // write-backs by changed keys
+};
+
+// What a connection keeps to be used again after the driver lets go of it (pool.h).
+struct Warm {
+  // The file the connection has open, as stat() saw it when it was opened. The connection holds
+  // that file open, so its inode number cannot be taken by another file meanwhile.
+  bool known = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  mode_t mode = 0;
+  uid_t uid = 0;
+  gid_t gid = 0;
+  bool read_only = false;
+  bool ours = false;     // the file is a data file of ours (not an empty one not yet made ours)
+  pid_t pid = 0;         // the process that opened it
+  // The data file's size and times when the connection was last given back: a file changed
+  // otherwise than through SQLite meanwhile (copied over in place) is not read from kept pages.
+  off_t size = 0;
+  struct timespec mtime = {}, ctime = {};
+  int64_t changes = 0;   // sqlite3_total_changes64() when it was last given back
+  std::chrono::steady_clock::time_point idle_since;
+  Stmt has_layout, layout, schema;
+  std::vector<std::pair<std::string, std::unique_ptr<Prepared>>> prepared;  // by table, most recent last
+};
 
 // One connection to a data file.
 //
@@ -42,6 +81,17 @@ class File final : public DataFile {
   sqlite3 *db() const { return db_.get(); }
   const std::string &name() const { return file_; }
 
+  // The statements of a table kept from an earlier open (key: the table and its layout), or none.
+  std::unique_ptr<Prepared> takePrepared(const std::string &key);
+  void keepPrepared(const std::string &key, std::unique_ptr<Prepared> p);
+  // The data file's schema version (PRAGMA schema_version).
+  Failure schemaVersion(int64_t &version);
+  Warm &warm() { return warm_; }
+  // Readies the connection to be kept idle: no statement in its steps, no transaction (rolled
+  // back), and, when it wrote since it was last readied, its WAL checkpointed into the data file
+  // without waiting for anyone. False when it cannot be kept.
+  bool quiesce();
+
  private:
   Failure checkOurs(bool allow_empty, bool &empty);
 
@@ -49,14 +99,19 @@ class File final : public DataFile {
   WriterLock writer_;  // the writers' turn, taken before BEGIN IMMEDIATE; given up after db_ closes
   Db db_;
   Stmt begin_, commit_, rollback_;
+  Warm warm_;  // after db_, so that its statements are finalized before the connection closes
 };
 
 // One open table of a data file.
 class SqlTable final : public Table {
  public:
   SqlTable(File &file, const zov_table *t, const std::string &table, const std::vector<KeyPlan> &keys);
-  // Prepares the statements every call needs; ZOV_ELAYOUT when the table lacks the columns.
-  Failure prepareAll();
+  // Gives its statements back to the connection.
+  ~SqlTable() override;
+  // Takes the statements kept from an earlier open, or builds the table's SQL; checks that the
+  // table has the columns of its declaration (ZOV_ELAYOUT otherwise) when the data file's schema
+  // changed since they were last checked.
+  Failure open();
 
   Failure read(const Seek &seek, Batch &out) override;
   Failure fetch(int key, std::string_view image, unsigned char *record, std::vector<std::string> &memos, int64_t &recno,
@@ -67,19 +122,23 @@ class SqlTable final : public Table {
   Failure count(int64_t &n) override;
 
  private:
+  // The statement in `slot`, prepared from `sql` on first use; nullptr with `f` set on failure,
+  // its sentence starting with `what`, or else with `doing` and the table.
+  sqlite3_stmt *stmt(Stmt &slot, const std::string &sql, const std::string *what, const char *doing, Failure &f);
   sqlite3_stmt *scanStmt(int order, int dir, Shape shape, Failure &f);
   int fetchInto(sqlite3_stmt *st, int order, int limit, Batch &out, Failure &f);
   void bindRecord(sqlite3_stmt *st, const Outgoing &rec);
+  // The write-back setting only the images that changed; `done` false when it changed nothing
+  // (the record is gone, or another process changed one of the images it leaves).
+  Failure narrowUpdate(int64_t recno, const Outgoing &rec, const std::string &what, bool &done);
   std::string where() const { return "table " + table_ + " of data file " + file_.name(); }
 
   File &file_;
   const zov_table *t_;
   std::string table_;
   std::vector<KeyPlan> keys_;
-  TableSql sql_;
-  Stmt insert_, update_, remove_, count_;
-  std::vector<Stmt> get_;                                          // per key
-  std::vector<std::array<std::array<Stmt, kShapeCount>, 2>> scan_;  // prepared on first use
+  std::string key_;  // of the statements kept by the connection
+  std::unique_ptr<Prepared> p_;
 };
 
 }  // namespace zovrt::table::sqlite

@@ -8,6 +8,7 @@
 
 #include "runtime/table/sqlite/engine.h"
 #include "runtime/table/sqlite/header.h"
+#include "runtime/table/sqlite/pool.h"
 #include "runtime/table/sqlite/view.h"
 
 namespace zovrt::table::sqlite {
@@ -58,9 +59,14 @@ class SqliteEngine final : public Engine {
   }
 
   Failure open(const std::string &file, bool read_only, bool create, std::unique_ptr<DataFile> &out) const override {
+    struct stat before;
+    const bool there = exists(file, before);
+    if (std::unique_ptr<File> warm = takeIdle(file, there ? &before : nullptr, read_only)) {
+      out = std::make_unique<Lease>(std::move(warm));
+      return ok();
+    }
     // Nothing of a file that is not ours reaches SQLite, which would recover it.
-    struct stat st;
-    if (exists(file, st)) {
+    if (there) {
       FileKind kind;
       Failure f = inspectFile(file, create, kind);
       if (f.failed()) return f;
@@ -82,7 +88,8 @@ class SqliteEngine final : public Engine {
     auto f = std::make_unique<File>(file, std::move(db));
     Failure r = f->setUp(read_only, create);
     if (r.failed()) return r;
-    out = std::move(f);
+    identify(*f, there ? &before : nullptr, read_only);
+    out = std::make_unique<Lease>(std::move(f));
     return ok();
   }
 };
@@ -133,10 +140,14 @@ Failure File::setUp(bool read_only, bool create) {
   sqlite3 *db = db_.get();
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // A double-quoted name is a column's, never a text: a statement naming a column the table
+  // lacks fails instead of reading the name as its value.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   // Nothing is written before the file is known to be ours.
   bool empty = false;
   Failure f = checkOurs(create, empty);
   if (f.failed()) return f;
+  warm_.ours = !empty;
   int rc;
   if (!read_only) {
     Stmt jm = prepare(db, "PRAGMA journal_mode", rc);
@@ -197,30 +208,50 @@ Failure File::rollback(const std::string &what) {
 Failure File::storedLayout(const std::string &table, bool &found, std::string &layout) {
   sqlite3 *db = db_.get();
   found = false;
-  int rc;
-  int64_t has = 0;
-  if (!queryInt(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = '_zov_layout'", has, rc))
-    return fromSqlite(db, rc, "Cannot read data file " + file_);
-  if (!has) return ok();
-  Stmt s = prepare(db, std::string("SELECT layout FROM ") + quoteIdent(kLayoutTable) + " WHERE name = ?1 COLLATE NOCASE", rc);
-  if (rc != SQLITE_OK) return fromSqlite(db, rc, "Cannot read data file " + file_);
-  Use u(s.get());
-  sqlite3_bind_text(s.get(), 1, table.data(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
-  rc = sqlite3_step(s.get());
-  if (rc == SQLITE_ROW) {
-    const unsigned char *l = sqlite3_column_text(s.get(), 0);
-    layout = l ? reinterpret_cast<const char *>(l) : "";
-    found = true;
-    return ok();
+  int rc = SQLITE_OK;
+  // Once the layout query is prepared the layout table is there; should it go, the query fails
+  // to prepare itself again and the question is asked afresh.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    rc = SQLITE_OK;
+    if (!warm_.layout) {
+      if (!warm_.has_layout)
+        warm_.has_layout = prepare(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = '_zov_layout'", rc);
+      if (rc != SQLITE_OK) return fromSqlite(db, rc, "Cannot read data file " + file_);
+      {
+        Use u(warm_.has_layout.get());
+        rc = sqlite3_step(warm_.has_layout.get());
+        if (rc != SQLITE_ROW) return fromSqlite(db, rc, "Cannot read data file " + file_);
+        if (sqlite3_column_int64(warm_.has_layout.get(), 0) == 0) return ok();
+      }
+      warm_.layout = prepare(db, std::string("SELECT layout FROM ") + quoteIdent(kLayoutTable) + " WHERE name = ?1 COLLATE NOCASE", rc);
+      if (rc != SQLITE_OK) {
+        warm_.layout.reset();
+        return fromSqlite(db, rc, "Cannot read data file " + file_);
+      }
+    }
+    {
+      sqlite3_stmt *s = warm_.layout.get();
+      Use u(s);
+      sqlite3_bind_text(s, 1, table.data(), static_cast<int>(table.size()), SQLITE_STATIC);
+      rc = sqlite3_step(s);
+      if (rc == SQLITE_ROW) {
+        const unsigned char *l = sqlite3_column_text(s, 0);
+        layout = l ? reinterpret_cast<const char *>(l) : "";
+        found = true;
+        return ok();
+      }
+      if (rc == SQLITE_DONE) return ok();
+      if (attempt > 0) return fromSqlite(db, rc, "Cannot read data file " + file_);
+    }
+    warm_.layout.reset();  // the layout table went since it was prepared
   }
-  if (rc != SQLITE_DONE) return fromSqlite(db, rc, "Cannot read data file " + file_);
   return ok();
 }
 
 Failure File::openTable(const zov_table *t, const std::string &table, const std::vector<KeyPlan> &keys,
                         std::unique_ptr<Table> &out) {
   auto st = std::make_unique<SqlTable>(*this, t, table, keys);
-  Failure f = st->prepareAll();
+  Failure f = st->open();
   if (f.failed()) return f;
   out = std::move(st);
   return ok();
@@ -290,7 +321,63 @@ Failure File::createTable(const zov_table *t, const std::string &table, const st
     sqlite3_bind_text(ins.get(), 2, sig.data(), static_cast<int>(sig.size()), SQLITE_TRANSIENT);
     if ((rc = stepDone(ins.get())) != SQLITE_OK) return abandon(fromSqlite(db, rc, what));
   }
-  return commit(what);
+  f = commit(what);
+  if (!f.failed()) warm_.ours = true;
+  return f;
+}
+
+// ---- what is kept between uses ----
+
+bool File::quiesce() {
+  sqlite3 *db = db_.get();
+  if (!warm_.ours) return false;
+  for (sqlite3_stmt *s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+    if (sqlite3_stmt_busy(s)) sqlite3_reset(s);
+  if (transactionOpen()) rollback("Cannot roll back the transaction on data file " + file_);
+  if (transactionOpen()) return false;
+  const int64_t changes = sqlite3_total_changes64(db);
+  if (changes != warm_.changes) {
+    // What the last connection's close would do: the data file gets every commit, and the WAL is
+    // emptied unless someone reads it (nobody is waited for).
+    sqlite3_busy_timeout(db, 0);
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    warm_.changes = changes;
+  }
+  return true;
+}
+
+// At most this many tables' statements are kept per connection (the least recently used go).
+constexpr size_t kMaxPreparedTables = 16;
+
+std::unique_ptr<Prepared> File::takePrepared(const std::string &key) {
+  auto &kept = warm_.prepared;
+  for (auto it = kept.begin(); it != kept.end(); ++it)
+    if (it->first == key) {
+      std::unique_ptr<Prepared> p = std::move(it->second);
+      kept.erase(it);
+      return p;
+    }
+  return nullptr;
+}
+
+void File::keepPrepared(const std::string &key, std::unique_ptr<Prepared> p) {
+  auto &kept = warm_.prepared;
+  for (const auto &k : kept)
+    if (k.first == key) return;  // another open table of it kept its own already
+  if (kept.size() >= kMaxPreparedTables) kept.erase(kept.begin());
+  kept.emplace_back(key, std::move(p));
+}
+
+Failure File::schemaVersion(int64_t &version) {
+  int rc = SQLITE_OK;
+  if (!warm_.schema) warm_.schema = prepare(db_.get(), "PRAGMA schema_version", rc);
+  if (rc != SQLITE_OK) return fromSqlite(db_.get(), rc, "Cannot read data file " + file_);
+  Use u(warm_.schema.get());
+  rc = sqlite3_step(warm_.schema.get());
+  if (rc != SQLITE_ROW) return fromSqlite(db_.get(), rc, "Cannot read data file " + file_);
+  version = sqlite3_column_int64(warm_.schema.get(), 0);
+  return ok();
 }
 
 }  // namespace zovrt::table::sqlite

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -34,15 +35,22 @@ class ReadOnlyFolder : public ::testing::Test {
     path_ = (dir_ / "ZOV.TPS").string();
     // A data file with three records, made before the folder is closed to writing.
     pid_t pid = spawn([&] {
-      TestTable tt;
-      tt.setPath(path_);
-      FILE_CREATE(tt.t());
-      FILE_SHARE(tt.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
-      for (int32_t id = 1; id <= 3; ++id) {
-        tt.set(id, "rec");
-        FILE_ADD(tt.t());
+      int rc;
+      {
+        TestTable tt;
+        tt.setPath(path_);
+        FILE_CREATE(tt.t());
+        FILE_SHARE(tt.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
+        for (int32_t id = 1; id <= 3; ++id) {
+          tt.set(id, "rec");
+          FILE_ADD(tt.t());
+        }
+        rc = ERRCODE() ? 2 : 0;
       }
-      return ERRCODE() ? 2 : 0;
+      // Ended as a process ends, so that the connection the library kept after the close is
+      // closed too and takes the -wal and -shm files with it.
+      std::exit(rc);
+      return rc;
     });
     ASSERT_EQ(reap(pid), 0);
     ::chmod(path_.c_str(), 0644);

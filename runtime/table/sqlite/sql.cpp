@@ -43,12 +43,19 @@ TableSql buildSql(const zov_table *t, const std::string &table, const std::vecto
     s.update += (i ? ", " : "") + written[i] + " = " + p;
   }
   s.insert += ") VALUES (" + values + ")";
+  s.update_data = "UPDATE " + qt + " SET ";
+  for (size_t i = 0; i < data.size(); ++i) s.update_data += (i ? ", " : "") + data[i] + " = ?" + std::to_string(i + 1);
+  s.image_columns = images;
+  s.data_columns = data.size();
   s.update += " WHERE " + recno + " = ?" + std::to_string(written.size() + 1);
   s.remove = "DELETE FROM " + qt + " WHERE " + recno + " = ?1";
   s.count = "SELECT count(*) FROM " + qt;
 
   std::string columns = recno;
   for (const std::string &c : data) columns += ", " + c;
+  s.probe = "SELECT " + columns;
+  for (const std::string &c : images) s.probe += ", " + c;
+  s.probe += " FROM " + qt + " LIMIT 1";
 
   // Record order.
   s.scan.resize(keys.size() + 1);
@@ -74,6 +81,24 @@ TableSql buildSql(const zov_table *t, const std::string &table, const std::vecto
     s.get.push_back(sel + img + " = ?1 ORDER BY " + img + ", " + recno + " LIMIT 1");
   }
   return s;
+}
+
+std::string narrowUpdate(const TableSql &sql, uint64_t changed) {
+  // Parameters: ?1..?D the fields and memos, ?D+1+k key k's image, ?D+K+1 the record number.
+  const size_t data = sql.data_columns, keys = sql.image_columns.size();
+  std::string s = sql.update_data, guard;
+  bool first = data == 0;
+  for (size_t k = 0; k < keys; ++k) {
+    const std::string p = "?" + std::to_string(data + 1 + k);
+    if (changed >> k & 1) {
+      s += (first ? "" : ", ") + sql.image_columns[k] + " = " + p;
+      first = false;
+    } else {  // the unary + keeps the image's index out of the search: the record number finds the row
+      guard += " AND +" + sql.image_columns[k] + " = " + p;
+    }
+  }
+  if (first) return sql.update;  // nothing to set but images, none of which changed: write them all
+  return s + " WHERE " + quoteIdent(kRecnoColumn) + " = ?" + std::to_string(data + keys + 1) + guard;
 }
 
 }  // namespace zovrt::table

@@ -5,6 +5,7 @@
 #define ZOV_RUNTIME_TABLE_SQLITE_SQL_H
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,13 @@ struct TableSql {
   std::vector<std::string> indexes;  // CREATE [UNIQUE] INDEX per key
   std::string insert;                // fields, memos, key images
   std::string update;                // the same columns, WHERE _recno = ?last
+  // The write-back that sets every field and memo but only some key images: the first part of
+  // `update` (the fields and memos), the image columns, and the parameter of the record number.
+  // Parameters are numbered as in `update`, so both are bound alike (narrowUpdate).
+  std::string update_data;
+  size_t data_columns = 0;
+  std::vector<std::string> image_columns;
+  std::string probe;                 // names every column: run to check that they exist
   std::string remove;
   std::string count;
   // Columns read by every select: _recno, the fields, the memos, then (key orders) the image.
@@ -44,6 +52,11 @@ struct TableSql {
 
 // Builds the statements for declaration `t` stored as table `table` (validated by the caller).
 TableSql buildSql(const zov_table *t, const std::string &table, const std::vector<KeyPlan> &keys);
+
+// The write-back that sets the fields, the memos and the images of the keys in `changed` (bit k:
+// key k), and that changes the record only where every other stored image is still the one bound
+// for it; bound like `update`. With every key in `changed` it is `update`.
+std::string narrowUpdate(const TableSql &sql, uint64_t changed);
 
 // The name of a key's index: the table name and the key's column joined by '$', which no valid
 // table name contains, so an index never takes the name of a table.

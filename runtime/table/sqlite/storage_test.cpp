@@ -131,7 +131,9 @@ TEST_F(SqliteStorage, EveryReadIsAnIndexSearch) {
         if (!s.empty()) reads.push_back(s);
   reads.push_back(sql.update);
   reads.push_back(sql.remove);
-  EXPECT_EQ(reads.size(), 3u + 2u + 3u * 4u + 2u * 2u + 2u);
+  for (uint64_t changed : {0u, 2u})  // write-backs that set no image, or only the second key's
+    reads.push_back(zovrt::table::narrowUpdate(sql, changed));
+  EXPECT_EQ(reads.size(), 3u + 2u + 3u * 4u + 2u * 2u + 2u + 2u);
   Raw raw(f);
   for (const std::string &s : reads) {
     SCOPED_TRACE(s);

@@ -8,27 +8,49 @@
 namespace zovrt::table::sqlite {
 
 SqlTable::SqlTable(File &file, const zov_table *t, const std::string &table, const std::vector<KeyPlan> &keys)
-    : file_(file), t_(t), table_(table), keys_(keys), sql_(buildSql(t, table, keys)) {
-  scan_.resize(sql_.scan.size());
+    : file_(file), t_(t), table_(table), keys_(keys), key_(table + "\n" + layoutSignature(t)) {}
+
+SqlTable::~SqlTable() {
+  if (p_) file_.keepPrepared(key_, std::move(p_));
 }
 
-Failure SqlTable::prepareAll() {
-  sqlite3 *db = file_.db();
-  int rc = SQLITE_OK;
-  auto prep = [&](Stmt &out, const std::string &sql) {
-    if (rc != SQLITE_OK) return;
-    out = prepare(db, sql, rc);
-  };
-  prep(insert_, sql_.insert);
-  prep(update_, sql_.update);
-  prep(remove_, sql_.remove);
-  prep(count_, sql_.count);
-  get_.resize(keys_.size());
-  for (size_t k = 0; k < keys_.size(); ++k) prep(get_[k], sql_.get[k]);
+Failure SqlTable::open() {
+  p_ = file_.takePrepared(key_);
+  if (!p_) {
+    p_ = std::make_unique<Prepared>();
+    p_->sql = buildSql(t_, table_, keys_);
+    p_->scan.resize(p_->sql.scan.size());
+    p_->get.resize(keys_.size());
+  }
+  int64_t schema = 0;
+  Failure f = file_.schemaVersion(schema);
+  if (f.failed()) return f;
+  if (p_->schema == schema) return ok();
+  // Kept statements prepare themselves again after a change of the schema; a table that lost
+  // columns is told at its open, as on the first.
+  // Run, not only prepared: a kept connection compiles against the schema it had, and learns of a
+  // change when a statement runs.
+  int rc;
+  Stmt probe = prepare(file_.db(), p_->sql.probe, rc);
+  if (rc == SQLITE_OK) rc = stepDone(probe.get());
   if (rc != SQLITE_OK)
     return fail(ZOV_ELAYOUT, "Table " + table_ + " in data file " + file_.name() + " does not have the columns of its declaration (" +
-                                 sqlite3_errmsg(db) + ").");
+                                 sqlite3_errmsg(file_.db()) + ").");
+  p_->schema = schema;
   return ok();
+}
+
+sqlite3_stmt *SqlTable::stmt(Stmt &slot, const std::string &sql, const std::string *what, const char *doing, Failure &f) {
+  if (!slot) {
+    int rc;
+    slot = prepare(file_.db(), sql, rc);
+    if (rc != SQLITE_OK) {
+      f = fromSqlite(file_.db(), rc, what ? *what : doing + where());
+      slot.reset();
+      return nullptr;
+    }
+  }
+  return slot.get();
 }
 
 // ---- moving records between the record buffer and SQLite ----
@@ -80,13 +102,8 @@ void readRow(const zov_table *t, sqlite3_stmt *st, unsigned char *rec, std::vect
 // ---- reads in an order ----
 
 sqlite3_stmt *SqlTable::scanStmt(int order, int dir, Shape shape, Failure &f) {
-  Stmt &slot = scan_[order + 1][dir > 0 ? 0 : 1][shape];
-  if (!slot) {
-    int rc;
-    slot = prepare(file_.db(), sql_.scan[order + 1][dir > 0 ? 0 : 1][shape], rc);
-    if (rc != SQLITE_OK) f = fromSqlite(file_.db(), rc, "Cannot read " + where());
-  }
-  return slot.get();
+  const int d = dir > 0 ? 0 : 1;
+  return stmt(p_->scan[order + 1][d][shape], p_->sql.scan[order + 1][d][shape], nullptr, "Cannot read ", f);
 }
 
 // Runs one seek and appends its rows to the batch. Returns the number of rows appended.
@@ -161,7 +178,9 @@ Failure SqlTable::read(const Seek &seek, Batch &out) {
 Failure SqlTable::fetch(int key, std::string_view image, unsigned char *record, std::vector<std::string> &memos,
                         int64_t &recno, bool &found) {
   found = false;
-  sqlite3_stmt *st = get_[key].get();
+  Failure f;
+  sqlite3_stmt *st = stmt(p_->get[key], p_->sql.get[key], nullptr, "Cannot read ", f);
+  if (!st) return f;
   Use u(st);
   sqlite3_bind_blob(st, 1, image.data(), static_cast<int>(image.size()), SQLITE_STATIC);
   int rc = sqlite3_step(st);
@@ -176,7 +195,9 @@ Failure SqlTable::fetch(int key, std::string_view image, unsigned char *record, 
 // ---- writes ----
 
 Failure SqlTable::insert(const Outgoing &rec, const std::string &what, int64_t &recno) {
-  sqlite3_stmt *st = insert_.get();
+  Failure f;
+  sqlite3_stmt *st = stmt(p_->insert, p_->sql.insert, &what, nullptr, f);
+  if (!st) return f;
   Use u(st);
   bindRecord(st, rec);
   int rc = sqlite3_step(st);
@@ -185,8 +206,51 @@ Failure SqlTable::insert(const Outgoing &rec, const std::string &what, int64_t &
   return ok();
 }
 
+// At most this many write-back statements of different sets of changed keys are kept per table;
+// further sets use the statement that writes every image.
+constexpr size_t kMaxNarrow = 32;
+
+Failure SqlTable::narrowUpdate(int64_t recno, const Outgoing &rec, const std::string &what, bool &done) {
+  done = false;
+  uint64_t changed = 0;
+  for (size_t k = 0; k < keys_.size(); ++k)
+    if (rec.images[k] != rec.read_images[k]) changed |= uint64_t(1) << k;
+  if (changed == (keys_.size() == 64 ? ~uint64_t(0) : (uint64_t(1) << keys_.size()) - 1)) return ok();  // all of them
+  auto it = p_->narrow.find(changed);
+  if (it == p_->narrow.end()) {
+    if (p_->narrow.size() >= kMaxNarrow) return ok();
+    it = p_->narrow.emplace(changed, Stmt()).first;
+  }
+  Failure f;
+  sqlite3_stmt *st = it->second ? it->second.get() : stmt(it->second, zovrt::table::narrowUpdate(p_->sql, changed), &what, nullptr, f);
+  if (!st) {
+    p_->narrow.erase(it);
+    return f;
+  }
+  Use u(st);
+  bindRecord(st, rec);
+  sqlite3_bind_int64(st, sqlite3_bind_parameter_count(st), recno);
+  int rc = sqlite3_step(st);
+  if (rc != SQLITE_DONE) return fromSqlite(file_.db(), rc, what);
+  done = sqlite3_changes(file_.db()) != 0;
+  return ok();
+}
+
 Failure SqlTable::update(int64_t recno, const Outgoing &rec, const std::string &what, bool &gone) {
-  sqlite3_stmt *st = update_.get();
+  // Only the images that changed since the read, where the others are still stored as read; when
+  // the record changed meanwhile (or is gone), every image is written.
+  if (rec.read_images.size() == keys_.size() && !keys_.empty() && keys_.size() <= 64) {
+    bool done = false;
+    Failure f = narrowUpdate(recno, rec, what, done);
+    if (f.failed()) return f;
+    if (done) {
+      gone = false;
+      return ok();
+    }
+  }
+  Failure f;
+  sqlite3_stmt *st = stmt(p_->update, p_->sql.update, &what, nullptr, f);
+  if (!st) return f;
   Use u(st);
   bindRecord(st, rec);
   sqlite3_bind_int64(st, sqlite3_bind_parameter_count(st), recno);
@@ -197,7 +261,9 @@ Failure SqlTable::update(int64_t recno, const Outgoing &rec, const std::string &
 }
 
 Failure SqlTable::remove(int64_t recno, const std::string &what, bool &gone) {
-  sqlite3_stmt *st = remove_.get();
+  Failure f;
+  sqlite3_stmt *st = stmt(p_->remove, p_->sql.remove, &what, nullptr, f);
+  if (!st) return f;
   Use u(st);
   sqlite3_bind_int64(st, 1, recno);
   int rc = sqlite3_step(st);
@@ -207,7 +273,9 @@ Failure SqlTable::remove(int64_t recno, const std::string &what, bool &gone) {
 }
 
 Failure SqlTable::count(int64_t &n) {
-  sqlite3_stmt *st = count_.get();
+  Failure f;
+  sqlite3_stmt *st = stmt(p_->count, p_->sql.count, nullptr, "Cannot count the records of ", f);
+  if (!st) return f;
   Use u(st);
   int rc = sqlite3_step(st);
   if (rc != SQLITE_ROW) return fromSqlite(file_.db(), rc, "Cannot count the records of " + where());
