@@ -219,6 +219,31 @@ TEST_F(PgEngine, ALostConnectionIsMadeAgainOnceAndAnOpenTransactionIsReportedRol
   EXPECT_EQ(FILE_RECORDS(tt.t()), 3);
 }
 
+// A child of fork() that closes a table its parent opened lets go of its copy of the connection
+// only: the parent's session on the server lives on (no reconnect needed), its data intact.
+TEST_F(PgEngine, AForkedChildClosingAnInheritedTableLeavesTheParentsSession) {
+  Server s;
+  TestTable tt;
+  const std::string name = schema("FORK.TPS");
+  const std::string app = "zovfork" + name.substr(0, 8);
+  createAndOpen(tt, pgTestUri() + "?application_name=" + app + "\\" + name);
+  add(tt, 1);
+  const std::string sessions = "SELECT count(*) FROM pg_stat_activity WHERE application_name = '" + app + "'";
+  ASSERT_EQ(s.one(sessions), "1");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    FILE_CLOSE(tt.t());
+    _exit(ERRCODE() == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(s.one(sessions), "1") << "the child ended the parent's session";
+  add(tt, 2);
+  EXPECT_EQ(FILE_RECORDS(tt.t()), 2) << ERROR_TEXT();
+}
+
 // Another process holds the data file's write lock longer than the connection's lock_timeout:
 // FILE_BEGIN and a write on its own give the busy code; after it ends, both work.
 TEST_F(PgEngine, ALockWaitPastItsLimitIsBusy) {
