@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/fax_records.h"
 #include "runtime/table/layout.h"
 #include "runtime/table/sqlite/sql.h"
 #include "zov/driver.h"
@@ -40,7 +41,11 @@ namespace {
 namespace fs = std::filesystem;
 using zovrt::table::KeyPlan;
 
-constexpr int kRecords = 100000;
+using zovbench::kRecords;
+using zovbench::lookupIds;
+using zovbench::field;
+using zovbench::makeFax;
+using zovbench::setNumber;
 
 fs::path benchDir() {
   static const fs::path dir = [] {
@@ -58,49 +63,6 @@ void die(const char *what) {
 }
 
 // ---- the fax table and its records ----
-
-const zov_field &field(const char *name) {
-  for (uint32_t i = 0; i < ZOV__FAX.type->count; ++i)
-    if (std::strcmp(ZOV__FAX.type->fields[i].name, name) == 0) return ZOV__FAX.type->fields[i];
-  std::fprintf(stderr, "driver_bench: no field %s\n", name);
-  std::exit(1);
-}
-void setNumber(const char *name, int32_t v) {
-  const zov_field &f = field(name);
-  for (uint16_t i = 0; i < f.width; ++i) ZOV__FAX.record[f.offset + i] = (uint32_t(v) >> (8 * i)) & 0xFF;
-}
-void setText(const char *name, const std::string &v) {
-  const zov_field &f = field(name);
-  std::memset(ZOV__FAX.record + f.offset, ' ', f.width);
-  std::memcpy(ZOV__FAX.record + f.offset, v.data(), std::min<size_t>(v.size(), f.width));
-}
-
-// Fills the fax record buffer and comment with record number i (ids in shuffled order).
-void makeFax(int i) {
-  static const char *names[] = {"Ann Lee", "Bo Chen", "Carla Diaz", "Dev Patel", "Eve Moss", "Finn Ode"};
-  CLEAR(ZOV__FAX.record, ZOV__FAX.type, 0);
-  uint32_t h = uint32_t(i) * 2654435761u;
-  setNumber("FAX:SYSID", i);
-  setNumber("FAX:REP_ID", h % 5000);
-  setNumber("FAX:STATUS", h % 7);
-  setNumber("FAX:SUBSTATUS", (h >> 3) % 3);
-  setNumber("FAX:PRIORITY", (h >> 5) % 4 == 0 ? 9 : 0);
-  setNumber("FAX:SENDDATE", 80000 + (h >> 7) % 400);
-  setNumber("FAX:SENDTIME", (h >> 11) % 8640000);
-  setNumber("FAX:CREATEDATE", 80000 + (h >> 13) % 400);
-  setNumber("FAX:CREATETIME", (h >> 2) % 8640000);
-  setNumber("FAX:INTERNALFAXID", i * 3);
-  setText("FAX:RECNAME", names[h % 6]);
-  setText("FAX:RECCOMPANY", "Company " + std::to_string(h % 977));
-  setText("FAX:RECFAX", "+1 555 " + std::to_string(1000000 + h % 9000000));
-  setText("FAX:FAXSUBJECT", "Monthly statement " + std::to_string(i));
-  setText("FAX:RECADDRESS", "12 Long Street, Springfield");
-  setText("FAX:WEIGHTFIELD", std::to_string(h % 100));
-  zov_memo *comment = ZOV__FAX.memos[0];
-  std::memset(comment->text, ' ', comment->size);
-  std::string c = "Please call back about statement " + std::to_string(i) + ".";
-  std::memcpy(comment->text, c.data(), c.size());
-}
 
 void setPath(const fs::path &file) {
   std::string p = file.string();
@@ -305,14 +267,6 @@ void BM_Scan_Raw(benchmark::State &state) {
 }
 
 // ---- (b) random lookups on the unique key ----
-
-std::vector<int32_t> lookupIds() {
-  std::vector<int32_t> ids(kRecords);
-  std::mt19937 rng(42);
-  std::uniform_int_distribution<int32_t> pick(1, kRecords);
-  for (auto &id : ids) id = pick(rng);
-  return ids;
-}
 
 void BM_Lookup_Driver(benchmark::State &state) {
   openFax(sharedFile());
