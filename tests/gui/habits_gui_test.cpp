@@ -15,6 +15,10 @@
 #include "runtime/ui/fltk/fltk_backend.h"
 #include "tests/gui/dialog_fixture.h"
 
+// Last: Xlib's macros (None, Status, ...) would clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
 namespace {
 
 using zovtest::Events;
@@ -64,7 +68,7 @@ class HabitsGui : public zovtest::DialogGuiTest {
 // Returns the events after the opening one.
 Events runWindow(zovtest::DialogGuiTest &t, const char *name, const char *title, int focus,
                  const std::vector<int> &ends, const std::function<void(const Xdo &)> &person) {
-  Window *w = pwopen(kModule, name, {});
+  zovrt::Window *w = pwopen(kModule, name, {});
   EXPECT_NE(w, nullptr) << ERROR_TEXT();
   if (w == nullptr) return {};
   OPENwindow(w);
@@ -183,7 +187,7 @@ TEST_F(HabitsGui, ListBoxKeys) {
       assignstr(row, sizeof row, sheet);
       ADDqueue(rows);
     }
-    Window *w = pwopen(kModule, "P7$CVRSELEWINDOW", {bindQueue(rows)});
+    zovrt::Window *w = pwopen(kModule, "P7$CVRSELEWINDOW", {bindQueue(rows)});
     ASSERT_NE(w, nullptr) << ERROR_TEXT();
     OPENwindow(w);
     long selected = 0;
@@ -251,8 +255,33 @@ TEST_F(HabitsGui, StatusLineFollowsTheFocusThroughTheFaxForm) {
   EXPECT_EQ(shown, expected);
 }
 
+// Gives the test display's keyboard keys for `keysyms` (on keycodes that hold nothing), as a
+// keyboard with those letters has them. Without them xdotool binds a scratch keycode for each
+// such letter and takes it back right after the key event: a window that reads the changed map
+// only when it looks the key up (after the take-back, on a busy machine) gets no letter at all.
+void addKeys(std::initializer_list<KeySym> keysyms) {
+  Display *d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  int low = 0, high = 0, per = 0;
+  XDisplayKeycodes(d, &low, &high);
+  KeySym *map = XGetKeyboardMapping(d, static_cast<KeyCode>(low), high - low + 1, &per);
+  auto next = std::begin(keysyms);
+  for (int code = high; code >= low && next != std::end(keysyms); --code) {
+    const KeySym *syms = map + (code - low) * per;
+    if (std::any_of(syms, syms + per, [](KeySym k) { return k != NoSymbol; })) continue;
+    KeySym both[2] = {*next, *next};
+    XChangeKeyboardMapping(d, code, 2, both, 1);
+    ++next;
+  }
+  XFree(map);
+  XSync(d, False);
+  XCloseDisplay(d);
+  ASSERT_EQ(next, std::end(keysyms)) << "no free keycode for every letter";
+}
+
 // "Müller" typed into the recipient, as plain keys and with a dead key, is stored as UTF-8.
 TEST_F(HabitsGui, NonAsciiTextIsStoredAsUtf8) {
+  addKeys({XK_udiaeresis, XK_dead_diaeresis});
   struct Case {
     const char *name;
     std::function<void(const Xdo &)> typing;
