@@ -123,9 +123,22 @@ TEST(LockCount, WorkstationsKilledDuringMovesLoseNoCount) {
   };
 
   std::vector<pid_t> workers(kProcesses);
+  // Lines each workstation's output held when it was last started: it is killed only once it has
+  // written two more (its start and a selection, or two selections), so that on a busy machine
+  // the kills still fall in the middle of moves instead of on workstations still starting.
+  std::vector<size_t> lines_at_start(kProcesses);
   int seed = 0;
-  for (int p = 0; p < kProcesses; ++p) {
+  auto start = [&](int p) {
+    lines_at_start[p] = linesWritten(out(p));
     workers[p] = startWorker(dir, application(p), "counted", 0, ++seed, out(p));
+  };
+  auto madeASelection = [&](int p) {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (linesWritten(out(p)) < lines_at_start[p] + 2 && std::chrono::steady_clock::now() < bound)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  for (int p = 0; p < kProcesses; ++p) {
+    start(p);
     ASSERT_GT(workers[p], 0);
   }
 
@@ -135,6 +148,7 @@ TEST(LockCount, WorkstationsKilledDuringMovesLoseNoCount) {
   while (kills < kMaxKills && std::chrono::steady_clock::now() < until && !HasFailure()) {
     std::this_thread::sleep_for(std::chrono::microseconds(1000 + random() % 15000));
     const int p = static_cast<int>(random() % kProcesses);
+    madeASelection(p);
     kill(workers[p], SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(workers[p], &status, 0), workers[p]);
@@ -146,7 +160,7 @@ TEST(LockCount, WorkstationsKilledDuringMovesLoseNoCount) {
     for (auto [id, n] : now) total += n;
     EXPECT_EQ(total, 1) << "kill " << kills << " of workstation " << p << " left the counts "
                         << ::testing::PrintToString(now);
-    workers[p] = startWorker(dir, application(p), "counted", 0, ++seed, out(p));
+    start(p);
     ASSERT_GT(workers[p], 0);
   }
 
