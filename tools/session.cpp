@@ -1,12 +1,14 @@
 // The set-up shared by the zov command's dialog runs: profile, current printer, script driver.
 #include "tools/session.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
-#include "runtime/printer/profile.h"
 #include "runtime/ui/fltk/display_probe.h"
+#include "runtime/window/runtime.h"
 #include "tools/shown.h"
 #include "zov/ui.h"
 
@@ -73,8 +75,14 @@ std::string Session::printer(const SessionOptions &o) {
     ::setenv("ZOV_PROFILE", o.profile->c_str(), 1);
     // The current printer is the new profile's default, as it would have been at load.
     zov_printer p{};
-    const std::string device = zovrt::profileDefaultDevice();
-    std::strncpy(p.device, device.c_str(), sizeof p.device - 1);
+    // [windows] device=NAME,driver,port names it; the name is the text before the first comma.
+    char device[sizeof p.device + 2] = "";
+    zovrt::GetProfileStringA("windows", "device", "", device, sizeof device);
+    std::string_view name(device);
+    name = name.substr(0, name.find(','));
+    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+    std::memcpy(p.device, name.data(), std::min(name.size(), sizeof p.device - 1));
     p.copies = 1;
     zov_printer_set(&p);
   } else if (const char *named = std::getenv("ZOV_PROFILE"); named && *named) {
