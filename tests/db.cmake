@@ -16,7 +16,8 @@ if(ZOV_FUZZ)
   add_executable(db_records_fuzz
     ${PROJECT_SOURCE_DIR}/tools/db_records_fuzz.cpp
     ${PROJECT_SOURCE_DIR}/tools/db_records.cpp
-    ${PROJECT_SOURCE_DIR}/tools/db_tables.cpp)
+    ${PROJECT_SOURCE_DIR}/tools/db_tables.cpp
+    ${PROJECT_SOURCE_DIR}/tools/shown.cpp)
   target_include_directories(db_records_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_options(db_records_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(db_records_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -9,6 +9,8 @@
 
 #include "tools/command.h"
 #include "tools/db_commands.h"
+#include "tools/options.h"
+#include "tools/shown.h"
 
 namespace zovtool::db {
 namespace {
@@ -115,12 +117,9 @@ const Command kDb("db", "create data files, add, import, list and copy records (
 
 }  // namespace
 
-int fail(const std::string &message) {
-  std::fprintf(stderr, "zov db: %s\n", message.c_str());
-  return kExitError;
-}
+int fail(const std::string &message) { return zovtool::fail("db", message); }
 
-void note(const std::string &message) { std::fprintf(stderr, "zov db: %s\n", message.c_str()); }
+void note(const std::string &message) { std::fprintf(stderr, "zov db: %s\n", printable(message).c_str()); }
 
 int usageError(const std::string &message) { return fail(message + " (see 'zov db --help')"); }
 

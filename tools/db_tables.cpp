@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 
 #include "runtime/window/runtime.h"
@@ -59,30 +58,6 @@ std::string upper(std::string s) {
 std::string shortName(const char *name) {
   const char *colon = std::strchr(name, ':');
   return colon ? colon + 1 : name;
-}
-
-std::string shown(const std::string &value, size_t max) {
-  std::string out;
-  size_t i = 0;
-  for (; i < value.size() && out.size() < max; ++i) {
-    const unsigned char c = static_cast<unsigned char>(value[i]);
-    // A whole UTF-8 sequence passes as it is; anything else that is not printable is escaped.
-    size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-    bool whole = n > 1 && i + n <= value.size();
-    for (size_t k = 1; whole && k < n; ++k) whole = (static_cast<unsigned char>(value[i + k]) & 0xC0) == 0x80;
-    if (whole) {
-      out.append(value, i, n);
-      i += n - 1;
-    } else if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02X", c);
-      out += buf;
-    }
-  }
-  if (i < value.size()) out += "...";
-  return out;
 }
 
 const TableChoice *findTable(const std::string &name) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runtime/table/layout.h"
+#include "tools/shown.h"
 #include "zov/driver.h"
 #include "zov/tables.h"
 
@@ -36,12 +37,9 @@ std::string unknownTable(const std::string &name);
 std::string upper(std::string s);
 // A declared name without its table prefix: "CSH:DESCRIPTION" -> "DESCRIPTION".
 std::string shortName(const char *name);
-// At most about 80 characters of a value for an error line (or `max` bytes: file names are shown
-// up to 256), control and non-UTF-8 bytes escaped.
-std::string shown(const std::string &value, size_t max = 80);
-// A data file's name as an error line shows it: a server name's password masked ("***"), as the
-// driver's own texts show it.
-inline std::string shownName(const std::string &name) { return shown(zovrt::table::shownPath(name), 256); }
+// A data file's name as an error line shows it (values in error lines: tools/shown.h): a server
+// name's password masked ("***"), as the driver's own texts show it.
+inline std::string shownName(const std::string &name) { return shownPath(zovrt::table::shownPath(name)); }
 
 // Where one table lives: the data file as the driver gets it and the table's name inside it.
 struct Place {

@@ -143,9 +143,7 @@ int run(const std::vector<std::string> &args) {
   if (folder.empty()) return fail(kName, "no HOME to put the sample folder in: name one with --folder DIR");
   if (std::string e = checkFolderName(folder); !e.empty()) return fail(kName, e);
   if (session_options.profile) {
-    std::error_code ec;
-    if (!fs::is_regular_file(*session_options.profile, ec))
-      return fail(kName, "the profile " + *session_options.profile + " does not exist");
+    if (std::string e = missingProfile(*session_options.profile); !e.empty()) return fail(kName, e);
   }
   // The script is read and checked before anything is made.
   Session session;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -15,11 +14,11 @@
 #include "runtime/printer/profile.h"
 #include "tools/command.h"
 #include "tools/options.h"
+#include "tools/session.h"
+#include "tools/shown.h"
 
 namespace zovtool {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char *kName = "printers";
 constexpr size_t kShownNameWidth = 80;  // the printer list's entry width: longer names are cut there
@@ -48,12 +47,11 @@ int run(const std::vector<std::string> &args) {
     } else if (*source == "profile") {
       only = zovrt::PrinterSetting::kProfile;
     } else {
-      return fail(kName, "--source must be cups or profile, not '" + *source + "'");
+      return fail(kName, "--source must be cups or profile, not '" + shown(*source) + "'");
     }
   }
   if (profile) {
-    std::error_code ec;
-    if (!fs::is_regular_file(*profile, ec)) return fail(kName, "the profile " + *profile + " does not exist");
+    if (std::string e = missingProfile(*profile); !e.empty()) return fail(kName, e);
     ::setenv("ZOV_PROFILE", profile->c_str(), 1);
   }
 

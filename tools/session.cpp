@@ -67,11 +67,15 @@ Session::~Session() {
   if (closer_) zov_ui_drive(nullptr, nullptr);
 }
 
+std::string missingProfile(const std::string &profile) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(profile, ec) ? "" : "the profile " + shownPath(profile) + " does not exist";
+}
+
 std::string Session::printer(const SessionOptions &o) {
   namespace fs = std::filesystem;
   if (o.profile) {
-    std::error_code ec;
-    if (!fs::is_regular_file(*o.profile, ec)) return "the profile " + shownPath(*o.profile) + " does not exist";
+    if (std::string e = missingProfile(*o.profile); !e.empty()) return e;
     ::setenv("ZOV_PROFILE", o.profile->c_str(), 1);
     // The current printer is the new profile's default, as it would have been at load.
     zov_printer p{};

@@ -22,6 +22,8 @@ struct SessionOptions {
 };
 
 // Appends --script, --profile, --printer, --copies and --to-file to a command's option table.
+// "" when the profile file given with --profile is there, else the one-line error that says not.
+std::string missingProfile(const std::string &profile);
 void addSessionOptions(std::vector<Option> &options, SessionOptions &session);
 
 // Holds the set-up for the length of the calls.

@@ -43,6 +43,10 @@ TEST_F(Db, CreateRefusesBadFoldersAndNames) {
   std::ofstream(scratch_ / "plain") << "x";
   expectError(zov({"db", "create", (scratch_ / "plain").string()}), "not a folder");
   expectError(zov({"db", "create", folder_, "ZOV__XYZ"}), "unknown table 'ZOV__XYZ'");
+  // A name given is shown as zov's other messages show values: escaped, and cut with its length.
+  expectError(zov({"db", "create", folder_, "A\nB\x1b[2J\xff"}), "unknown table 'A\\nB\\x1B[2J\\xFF'");
+  expectError(zov({"db", "create", folder_, std::string(5000, 'T')}),
+              "unknown table '" + std::string(80, 'T') + "... (5000 bytes)'");
   EXPECT_FALSE(fs::exists(fs::path(folder_) / "ZOV.TPS"));
   // A folder whose name the 150-character path cannot hold whole is refused, not cut.
   fs::path deep = scratch_;
