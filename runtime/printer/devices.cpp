@@ -136,11 +136,6 @@ std::string portOf(const std::string &value) {
   return comma == std::string::npos ? "" : value.substr(comma + 1);
 }
 std::string driverOf(const std::string &value) { return value.substr(0, value.find(',')); }
-std::string deviceName(const std::string &value) {
-  std::string name = value.substr(0, value.find(','));
-  size_t a = name.find_first_not_of(" \t"), b = name.find_last_not_of(" \t");
-  return a == std::string::npos ? "" : name.substr(a, b - a + 1);
-}
 
 }  // namespace
 
@@ -243,8 +238,8 @@ InstalledPrinters listInstalledPrinters(std::optional<PrinterSetting> only) {
                cups.get());
   // The same rule as [windows] device= (cupsDefaultDeviceValue): CUPS names the default where it
   // answers and the profile names none, or where the setting is cups.
-  const bool cups_default = use_cups && (setting == PrinterSetting::kCups || !profile.device);
-  out.default_device = cups_default ? list->cups_default : deviceName(profile.device.value_or(""));
+  const bool cups_default = use_cups && (setting == PrinterSetting::kCups || profile.default_device.empty());
+  out.default_device = cups_default ? list->cups_default : profile.default_device;
   for (const DeviceEntry &e : list->entries) {
     InstalledPrinter p{e.name, driverOf(e.value), portOf(e.value), e.from_cups ? "cups" : "profile", false};
     p.is_default = !out.default_device.empty() && lower(p.name) == lower(out.default_device);
