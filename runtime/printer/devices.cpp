@@ -136,10 +136,11 @@ std::string portOf(const std::string &value) {
   return comma == std::string::npos ? "" : value.substr(comma + 1);
 }
 std::string driverOf(const std::string &value) { return value.substr(0, value.find(',')); }
-std::string deviceName(const std::string &value) {
-  std::string name = value.substr(0, value.find(','));
-  size_t a = name.find_first_not_of(" \t"), b = name.find_last_not_of(" \t");
-  return a == std::string::npos ? "" : name.substr(a, b - a + 1);
+
+// CUPS names the default printer where it answers the "Devices" section and the profile names
+// none, or where the setting is cups.
+bool cupsNamesDefault(PrinterSetting setting, bool profile_has_devices, bool profile_has_device) {
+  return cupsAnswersDevices(setting, profile_has_devices) && (setting == PrinterSetting::kCups || !profile_has_device);
 }
 
 }  // namespace
@@ -192,8 +193,7 @@ std::shared_ptr<const DeviceList> deviceList(PrinterSetting setting, const Profi
 
 std::optional<std::string> cupsDefaultDeviceValue(PrinterSetting setting, bool profile_has_devices,
                                                   bool profile_has_device) {
-  if (!cupsAnswersDevices(setting, profile_has_devices)) return std::nullopt;
-  if (profile_has_device && setting != PrinterSetting::kCups) return std::nullopt;
+  if (!cupsNamesDefault(setting, profile_has_devices, profile_has_device)) return std::nullopt;
   std::shared_ptr<const CupsSnapshot> cups = cupsSnapshot(false);
   for (const CupsDestination &d : cups->answer.destinations)
     if (d.is_default) return d.name + "," + cupsValue(d);
@@ -241,10 +241,10 @@ InstalledPrinters listInstalledPrinters(std::optional<PrinterSetting> only) {
   std::shared_ptr<const DeviceList> list =
       makeList(use_profile ? PrinterSetting::kBoth : PrinterSetting::kCups, use_profile ? &profile.devices : nullptr,
                cups.get());
-  // The same rule as [windows] device= (cupsDefaultDeviceValue): CUPS names the default where it
-  // answers and the profile names none, or where the setting is cups.
-  const bool cups_default = use_cups && (setting == PrinterSetting::kCups || !profile.device);
-  out.default_device = cups_default ? list->cups_default : deviceName(profile.device.value_or(""));
+  // The same rule as [windows] device= (cupsDefaultDeviceValue).
+  out.default_device = cupsNamesDefault(setting, profile.has_devices, !profile.default_device.empty())
+                           ? list->cups_default
+                           : profile.default_device;
   for (const DeviceEntry &e : list->entries) {
     InstalledPrinter p{e.name, driverOf(e.value), portOf(e.value), e.from_cups ? "cups" : "profile", false};
     p.is_default = !out.default_device.empty() && lower(p.name) == lower(out.default_device);

@@ -67,7 +67,7 @@ struct ProfilePrinters {
   PrinterSetting setting = PrinterSetting::kAuto;
   bool has_devices = false;
   ProfileKeys devices;                // the [Devices] keys in file order
-  std::optional<std::string> device;  // [windows] device= as written
+  std::string default_device;         // the device name of [windows] device=, "" when it names none
   unsigned long version = 0;
 };
 ProfilePrinters profilePrinters();

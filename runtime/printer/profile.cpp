@@ -213,10 +213,14 @@ PrinterSetting settingOf(const Profile &p) {
   return v ? parsePrinterSetting(trim(*v)) : PrinterSetting::kAuto;
 }
 
+// The device name of a [windows] device= value: its text in front of the first comma, without
+// surrounding blanks.
+std::string_view deviceNameOf(std::string_view value) { return trim(value.substr(0, value.find(','))); }
+
 // [windows] device= with a device name in front of its first comma.
 bool namesDefault(const Profile &p) {
   const std::string *v = valueOf(p, "windows", "device");
-  return v && !trim(std::string_view(*v).substr(0, v->find(','))).empty();
+  return v && !deviceNameOf(*v).empty();
 }
 
 bool sectionIs(const char *section, const char *lowered) { return lower(trim(section)) == lowered; }
@@ -292,15 +296,14 @@ ProfilePrinters profilePrinters() {
     out.has_devices = true;
     out.devices = s->keys;
   }
-  if (namesDefault(p)) out.device = *valueOf(p, "windows", "device");
+  if (const std::string *v = valueOf(p, "windows", "device")) out.default_device = deviceNameOf(*v);
   return out;
 }
 
 std::string profileDefaultDevice() {
   char value[1024];
   GetProfileStringA("windows", "device", "", value, sizeof value);
-  std::string_view v(value);
-  return std::string(trim(v.substr(0, v.find(','))));
+  return std::string(deviceNameOf(value));
 }
 
 void dropProfileCache() {

@@ -8,9 +8,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "runtime/window/runtime.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
 
@@ -21,8 +21,7 @@ int main(int argc, char **argv) {
   }
   const std::string name = std::string(argv[1]) + "\\ZOV.TPS\\!ZOV_CVRHDR";
   const int ms = std::atoi(argv[2]);
-  std::memset(CVR_Path, ' ', sizeof CVR_Path);
-  std::memcpy(CVR_Path, name.data(), std::min(name.size(), sizeof CVR_Path));
+  zovrt::assignstr(CVR_Path, sizeof CVR_Path, name);
   FILE_SHARE(&ZOV__CSH, ZOV_SHARE_READ_WRITE_DENY_NONE);
   if (ERRCODE() != 0) {
     std::fprintf(stderr, "%s\n", ERROR_TEXT());

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "faxentry/record.h"
+#include "runtime/window/runtime.h"
 #include "zov/driver.h"
 #include "zov/ui.h"
 #include "zov/zov.h"
@@ -70,8 +71,7 @@ struct Chooser {
 // with a count above 0, which must be 1. 0 when the counts are otherwise.
 int32_t countedSheet(const std::string &folder, const std::string &application) {
   const std::string name = folder + "\\ZOV.TPS\\!ZOV_CVRHDR";
-  std::memset(CVR_Path, ' ', sizeof CVR_Path);
-  std::memcpy(CVR_Path, name.data(), std::min(name.size(), sizeof CVR_Path));
+  zovrt::assignstr(CVR_Path, sizeof CVR_Path, name);
   FILE_SHARE(&ZOV__CSH, ZOV_SHARE_READ_WRITE_DENY_NONE);
   if (ERRCODE() != 0) {
     std::fprintf(stderr, "%s\n", ERROR_TEXT());
