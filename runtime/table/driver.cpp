@@ -102,7 +102,7 @@ Failure openTable(zov_table *t, int mode) {
   if (layout != layoutSignature(t))
     return fail(ZOV_ELAYOUT, "Table " + s->name.table + " in data file " + file + " was created from another layout than the declaration of " +
                                  t->label + "; its records cannot be read with it.");
-  for (uint8_t k = 0; k < t->key_count; ++k) s->keys.push_back(planKey(t, t->keys[k], k));
+  s->keys = planKeys(t);
   s->memo_owned.assign(t->memo_count, nullptr);
   s->batch.record_size = t->record_size;
   f = s->conn->store->openTable(t, s->name.table, s->keys, s->table);
@@ -122,9 +122,7 @@ Failure createTable(zov_table *t) {
   if (f.failed()) return f;
   if (conn->in_transaction)
     return fail(ZOV_ETRANS, "A transaction is active on data file " + file + "; commit it before creating a table in it.");
-  std::vector<KeyPlan> keys;
-  for (uint8_t k = 0; k < t->key_count; ++k) keys.push_back(planKey(t, t->keys[k], k));
-  f = conn->store->createTable(t, target.name.table, keys);
+  f = conn->store->createTable(t, target.name.table, planKeys(t));
   if (f.failed()) return f;
   conn->generation++;
   return ok();

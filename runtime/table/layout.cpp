@@ -182,6 +182,12 @@ KeyPlan planKey(const zov_table *t, const zov_key *k, size_t index) {
   return plan;
 }
 
+std::vector<KeyPlan> planKeys(const zov_table *t) {
+  std::vector<KeyPlan> keys;
+  for (uint8_t k = 0; k < t->key_count; ++k) keys.push_back(planKey(t, t->keys[k], k));
+  return keys;
+}
+
 void buildKeyImage(const KeyPlan &plan, const unsigned char *record, unsigned char *out) {
   for (const KeyPart &p : plan.parts) {
     const unsigned char *src = record + p.offset;

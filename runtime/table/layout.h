@@ -69,6 +69,8 @@ struct KeyPlan {
 };
 
 KeyPlan planKey(const zov_table *t, const zov_key *k, size_t index);
+// The plans of every key of the declaration, in its order.
+std::vector<KeyPlan> planKeys(const zov_table *t);
 
 // Writes the key image of `record` into `out` (plan.size bytes).
 void buildKeyImage(const KeyPlan &plan, const unsigned char *record, unsigned char *out);
