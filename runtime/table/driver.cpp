@@ -230,8 +230,7 @@ void FILE_SETkk(zov_key *order, zov_key *start) {
     if (start) {
       // The start value is the order's key value in the record buffer.
       s.pos = Pos::kValue;
-      s.pos_image.resize(s.keys[k].size);
-      buildKeyImage(s.keys[k], t->record, reinterpret_cast<unsigned char *>(s.pos_image.data()));
+      buildKeyImage(s.keys[k], t->record, s.pos_image);
     } else {
       s.pos = Pos::kEnds;
     }
@@ -253,8 +252,7 @@ void FILE_GETfk(zov_table *t, zov_key *key) {
     if (k < 0) return fail(ZOV_EINVAL, "The key given to FILE_GETfk is not a key of its table's declaration.");
     s.has_current = false;
     thread_local std::string img;
-    img.resize(s.keys[k].size);
-    buildKeyImage(s.keys[k], t->record, reinterpret_cast<unsigned char *>(img.data()));
+    buildKeyImage(s.keys[k], t->record, img);
     thread_local std::vector<std::string> memos;
     bool found = false;
     int64_t recno = 0;

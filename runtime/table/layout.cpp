@@ -212,6 +212,11 @@ void buildKeyImage(const KeyPlan &plan, const unsigned char *record, unsigned ch
   }
 }
 
+void buildKeyImage(const KeyPlan &plan, const unsigned char *record, std::string &out) {
+  out.resize(plan.size);
+  buildKeyImage(plan, record, reinterpret_cast<unsigned char *>(out.data()));
+}
+
 std::string layoutSignature(const zov_table *t) {
   // One line a person can read with the sqlite3 shell: record size, fields, memos, keys.
   std::string s = "zov1 size=" + std::to_string(t->record_size) + " fields=";

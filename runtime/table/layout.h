@@ -74,6 +74,8 @@ std::vector<KeyPlan> planKeys(const zov_table *t);
 
 // Writes the key image of `record` into `out` (plan.size bytes).
 void buildKeyImage(const KeyPlan &plan, const unsigned char *record, unsigned char *out);
+// The same into `out`, sized to plan.size bytes.
+void buildKeyImage(const KeyPlan &plan, const unsigned char *record, std::string &out);
 
 // The layout signature stored with each table of a data file: a table opened with a declaration
 // whose signature differs was created from another layout.
