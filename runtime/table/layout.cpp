@@ -120,6 +120,13 @@ std::string withoutPrefix(const char *name) {
   return colon ? std::string(colon + 1) : std::string(name);
 }
 
+std::vector<std::string> dataColumns(const zov_table *t) {
+  std::vector<std::string> data;
+  for (uint32_t i = 0; i < t->type->count; ++i) data.push_back(quoteIdent(withoutPrefix(t->type->fields[i].name)));
+  for (uint8_t m = 0; m < t->memo_count; ++m) data.push_back(quoteIdent(withoutPrefix(t->memos[m]->name)));
+  return data;
+}
+
 bool checkDeclaration(const zov_table *t, std::string &error) {
   const std::string label = t->label ? t->label : "(unnamed)";
   auto fail = [&](const std::string &what) {

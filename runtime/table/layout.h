@@ -47,6 +47,10 @@ std::string quoteIdent(const std::string &name);
 // A declared name without its table prefix: "FAX:RECFAX" -> "RECFAX".
 std::string withoutPrefix(const char *name);
 
+// The quoted columns of the fields, then of the memos: the order in which every engine binds and
+// reads a record.
+std::vector<std::string> dataColumns(const zov_table *t);
+
 // Checks that the declaration is self-consistent (fields inside the record, keys naming fields of
 // it, memos with buffers, distinct column names). On failure returns false with a sentence.
 bool checkDeclaration(const zov_table *t, std::string &error);
