@@ -48,17 +48,22 @@ void noteStored(TableState &s) {
   s.read_row = TableState::kNoRow;
 }
 
+namespace {
+
+// Every key's image of `record`.
+void buildImages(const std::vector<KeyPlan> &keys, const unsigned char *record, std::vector<std::string> &out) {
+  out.resize(keys.size());
+  for (size_t k = 0; k < keys.size(); ++k) buildKeyImage(keys[k], record, out[k]);
+}
+
+}  // namespace
+
 void prepareOutgoing(TableState &s, bool write_back) {
   const zov_table *t = s.t;
   s.out.record = t->record;
   s.out.memos.resize(t->memo_count);
   for (uint8_t m = 0; m < t->memo_count; ++m) s.out.memos[m] = storedMemo(t->memos[m]);
-  s.out.images.resize(s.keys.size());
-  for (size_t k = 0; k < s.keys.size(); ++k) {
-    std::string &img = s.out.images[k];
-    img.resize(s.keys[k].size);
-    buildKeyImage(s.keys[k], t->record, reinterpret_cast<unsigned char *>(img.data()));
-  }
+  buildImages(s.keys, t->record, s.out.images);
   const unsigned char *as_read = nullptr;
   if (write_back) {
     if (s.read_row != TableState::kNoRow)
@@ -70,12 +75,7 @@ void prepareOutgoing(TableState &s, bool write_back) {
     s.out.read_images.clear();
     return;
   }
-  s.out.read_images.resize(s.keys.size());
-  for (size_t k = 0; k < s.keys.size(); ++k) {
-    std::string &img = s.out.read_images[k];
-    img.resize(s.keys[k].size);
-    buildKeyImage(s.keys[k], as_read, reinterpret_cast<unsigned char *>(img.data()));
-  }
+  buildImages(s.keys, as_read, s.out.read_images);
 }
 
 namespace {

@@ -102,7 +102,7 @@ Failure openTable(zov_table *t, int mode) {
   if (layout != layoutSignature(t))
     return fail(ZOV_ELAYOUT, "Table " + s->name.table + " in data file " + file + " was created from another layout than the declaration of " +
                                  t->label + "; its records cannot be read with it.");
-  for (uint8_t k = 0; k < t->key_count; ++k) s->keys.push_back(planKey(t, t->keys[k], k));
+  s->keys = planKeys(t);
   s->memo_owned.assign(t->memo_count, nullptr);
   s->batch.record_size = t->record_size;
   f = s->conn->store->openTable(t, s->name.table, s->keys, s->table);
@@ -122,9 +122,7 @@ Failure createTable(zov_table *t) {
   if (f.failed()) return f;
   if (conn->in_transaction)
     return fail(ZOV_ETRANS, "A transaction is active on data file " + file + "; commit it before creating a table in it.");
-  std::vector<KeyPlan> keys;
-  for (uint8_t k = 0; k < t->key_count; ++k) keys.push_back(planKey(t, t->keys[k], k));
-  f = conn->store->createTable(t, target.name.table, keys);
+  f = conn->store->createTable(t, target.name.table, planKeys(t));
   if (f.failed()) return f;
   conn->generation++;
   return ok();
@@ -232,8 +230,7 @@ void FILE_SETkk(zov_key *order, zov_key *start) {
     if (start) {
       // The start value is the order's key value in the record buffer.
       s.pos = Pos::kValue;
-      s.pos_image.resize(s.keys[k].size);
-      buildKeyImage(s.keys[k], t->record, reinterpret_cast<unsigned char *>(s.pos_image.data()));
+      buildKeyImage(s.keys[k], t->record, s.pos_image);
     } else {
       s.pos = Pos::kEnds;
     }
@@ -255,8 +252,7 @@ void FILE_GETfk(zov_table *t, zov_key *key) {
     if (k < 0) return fail(ZOV_EINVAL, "The key given to FILE_GETfk is not a key of its table's declaration.");
     s.has_current = false;
     thread_local std::string img;
-    img.resize(s.keys[k].size);
-    buildKeyImage(s.keys[k], t->record, reinterpret_cast<unsigned char *>(img.data()));
+    buildKeyImage(s.keys[k], t->record, img);
     thread_local std::vector<std::string> memos;
     bool found = false;
     int64_t recno = 0;

@@ -120,6 +120,13 @@ std::string withoutPrefix(const char *name) {
   return colon ? std::string(colon + 1) : std::string(name);
 }
 
+std::vector<std::string> dataColumns(const zov_table *t) {
+  std::vector<std::string> data;
+  for (uint32_t i = 0; i < t->type->count; ++i) data.push_back(quoteIdent(withoutPrefix(t->type->fields[i].name)));
+  for (uint8_t m = 0; m < t->memo_count; ++m) data.push_back(quoteIdent(withoutPrefix(t->memos[m]->name)));
+  return data;
+}
+
 bool checkDeclaration(const zov_table *t, std::string &error) {
   const std::string label = t->label ? t->label : "(unnamed)";
   auto fail = [&](const std::string &what) {
@@ -182,6 +189,12 @@ KeyPlan planKey(const zov_table *t, const zov_key *k, size_t index) {
   return plan;
 }
 
+std::vector<KeyPlan> planKeys(const zov_table *t) {
+  std::vector<KeyPlan> keys;
+  for (uint8_t k = 0; k < t->key_count; ++k) keys.push_back(planKey(t, t->keys[k], k));
+  return keys;
+}
+
 void buildKeyImage(const KeyPlan &plan, const unsigned char *record, unsigned char *out) {
   for (const KeyPart &p : plan.parts) {
     const unsigned char *src = record + p.offset;
@@ -204,6 +217,11 @@ void buildKeyImage(const KeyPlan &plan, const unsigned char *record, unsigned ch
       for (uint16_t i = 0; i < p.width; ++i) out[i] = static_cast<unsigned char>(~out[i]);
     out += p.width;
   }
+}
+
+void buildKeyImage(const KeyPlan &plan, const unsigned char *record, std::string &out) {
+  out.resize(plan.size);
+  buildKeyImage(plan, record, reinterpret_cast<unsigned char *>(out.data()));
 }
 
 std::string layoutSignature(const zov_table *t) {

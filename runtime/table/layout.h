@@ -47,6 +47,10 @@ std::string quoteIdent(const std::string &name);
 // A declared name without its table prefix: "FAX:RECFAX" -> "RECFAX".
 std::string withoutPrefix(const char *name);
 
+// The quoted columns of the fields, then of the memos: the order in which every engine binds and
+// reads a record.
+std::vector<std::string> dataColumns(const zov_table *t);
+
 // Checks that the declaration is self-consistent (fields inside the record, keys naming fields of
 // it, memos with buffers, distinct column names). On failure returns false with a sentence.
 bool checkDeclaration(const zov_table *t, std::string &error);
@@ -69,9 +73,13 @@ struct KeyPlan {
 };
 
 KeyPlan planKey(const zov_table *t, const zov_key *k, size_t index);
+// The plans of every key of the declaration, in its order.
+std::vector<KeyPlan> planKeys(const zov_table *t);
 
 // Writes the key image of `record` into `out` (plan.size bytes).
 void buildKeyImage(const KeyPlan &plan, const unsigned char *record, unsigned char *out);
+// The same into `out`, sized to plan.size bytes.
+void buildKeyImage(const KeyPlan &plan, const unsigned char *record, std::string &out);
 
 // The layout signature stored with each table of a data file: a table opened with a declaration
 // whose signature differs was created from another layout.

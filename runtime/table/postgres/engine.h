@@ -98,7 +98,6 @@ class PgFile final : public DataFile {
   // What the schema is: missing, empty (may become ours), ours, or another program's.
   enum class Kind { kMissing, kEmpty, kOurs, kForeign };
   Failure inspect(Kind &kind, const std::string &what);
-  Failure beginLocked(const std::string &what);
 
   Session session_;
   int64_t lock_key_ = 0;

@@ -97,7 +97,7 @@ Failure PgFile::setUp(bool create) {
   return ok();
 }
 
-Failure PgFile::beginLocked(const std::string &what) {
+Failure PgFile::begin(const std::string &what) {
   Result r;
   std::string sql = "BEGIN; SELECT pg_advisory_xact_lock(" + std::to_string(lock_key_) + ")";
   for (int attempt = 0;; ++attempt) {
@@ -110,8 +110,6 @@ Failure PgFile::beginLocked(const std::string &what) {
   session_.setTransaction(true);
   return ok();
 }
-
-Failure PgFile::begin(const std::string &what) { return beginLocked(what); }
 
 Failure PgFile::commit(const std::string &what) {
   Result r;
@@ -170,7 +168,7 @@ Failure PgFile::createTable(const zov_table *t, const std::string &table, const 
   const std::string stored = storedTableName(table);
   if (stored.size() > kMaxDataFileName)
     return fail(ZOV_EBADNAME, what + ": a table name on a server has at most " + std::to_string(kMaxDataFileName) + " characters.");
-  Failure f = beginLocked(what);
+  Failure f = begin(what);
   if (f.failed()) return f;
   auto abandon = [&](Failure failure) {
     rollback(what);

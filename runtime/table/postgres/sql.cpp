@@ -16,9 +16,7 @@ std::string storedTableName(const std::string &table) {
 PgSql buildPgSql(const zov_table *t, const std::string &qt, const std::string &table, const std::vector<KeyPlan> &keys) {
   PgSql s;
   const std::string recno = quoteIdent(kRecnoColumn);
-  std::vector<std::string> data;  // fields then memos
-  for (uint32_t i = 0; i < t->type->count; ++i) data.push_back(quoteIdent(withoutPrefix(t->type->fields[i].name)));
-  for (uint8_t m = 0; m < t->memo_count; ++m) data.push_back(quoteIdent(withoutPrefix(t->memos[m]->name)));
+  const std::vector<std::string> data = dataColumns(t);  // fields then memos
   std::vector<std::string> images;
   for (const KeyPlan &k : keys) images.push_back(quoteIdent(k.column));
 

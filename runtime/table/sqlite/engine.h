@@ -128,6 +128,9 @@ class SqlTable final : public Table {
   sqlite3_stmt *scanStmt(int order, int dir, Shape shape, Failure &f);
   int fetchInto(sqlite3_stmt *st, int order, int limit, Batch &out, Failure &f);
   void bindRecord(sqlite3_stmt *st, const Outgoing &rec);
+  // Runs write-back statement `st` (either one: the record number is its last parameter);
+  // `changed` whether it changed the record.
+  Failure writeBack(sqlite3_stmt *st, int64_t recno, const Outgoing &rec, const std::string &what, bool &changed);
   // The write-back setting only the images that changed; `done` false when it changed nothing
   // (the record is gone, or another process changed one of the images it leaves).
   Failure narrowUpdate(int64_t recno, const Outgoing &rec, const std::string &what, bool &done);

@@ -12,9 +12,7 @@ TableSql buildSql(const zov_table *t, const std::string &table, const std::vecto
   const std::string recno = quoteIdent(kRecnoColumn);
 
   // Column names in the order the driver binds and reads them.
-  std::vector<std::string> data;  // fields then memos
-  for (uint32_t i = 0; i < t->type->count; ++i) data.push_back(quoteIdent(withoutPrefix(t->type->fields[i].name)));
-  for (uint8_t m = 0; m < t->memo_count; ++m) data.push_back(quoteIdent(withoutPrefix(t->memos[m]->name)));
+  const std::vector<std::string> data = dataColumns(t);  // fields then memos
   std::vector<std::string> images;
   for (const KeyPlan &k : keys) images.push_back(quoteIdent(k.column));
 

@@ -121,9 +121,7 @@ TEST_F(SqliteStorage, EveryReadIsAnIndexSearch) {
   TestTable tt;
   createAndOpen(tt, f);
   FILE_CLOSE(tt.t());
-  std::vector<zovrt::table::KeyPlan> keys;
-  for (uint8_t k = 0; k < tt.table.key_count; ++k) keys.push_back(zovrt::table::planKey(tt.t(), tt.keys[k], k));
-  zovrt::table::TableSql sql = zovrt::table::buildSql(tt.t(), "ZOV__TST", keys);
+  zovrt::table::TableSql sql = zovrt::table::buildSql(tt.t(), "ZOV__TST", zovrt::table::planKeys(tt.t()));
   std::vector<std::string> reads = sql.get;
   for (const auto &order : sql.scan)
     for (const auto &dir : order)

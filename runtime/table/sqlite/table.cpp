@@ -206,6 +206,16 @@ Failure SqlTable::insert(const Outgoing &rec, const std::string &what, int64_t &
   return ok();
 }
 
+Failure SqlTable::writeBack(sqlite3_stmt *st, int64_t recno, const Outgoing &rec, const std::string &what, bool &changed) {
+  Use u(st);
+  bindRecord(st, rec);
+  sqlite3_bind_int64(st, sqlite3_bind_parameter_count(st), recno);
+  int rc = sqlite3_step(st);
+  if (rc != SQLITE_DONE) return fromSqlite(file_.db(), rc, what);
+  changed = sqlite3_changes(file_.db()) != 0;
+  return ok();
+}
+
 // At most this many write-back statements of different sets of changed keys are kept per table;
 // further sets use the statement that writes every image.
 constexpr size_t kMaxNarrow = 32;
@@ -227,13 +237,7 @@ Failure SqlTable::narrowUpdate(int64_t recno, const Outgoing &rec, const std::st
     p_->narrow.erase(it);
     return f;
   }
-  Use u(st);
-  bindRecord(st, rec);
-  sqlite3_bind_int64(st, sqlite3_bind_parameter_count(st), recno);
-  int rc = sqlite3_step(st);
-  if (rc != SQLITE_DONE) return fromSqlite(file_.db(), rc, what);
-  done = sqlite3_changes(file_.db()) != 0;
-  return ok();
+  return writeBack(st, recno, rec, what, done);
 }
 
 Failure SqlTable::update(int64_t recno, const Outgoing &rec, const std::string &what, bool &gone) {
@@ -251,12 +255,10 @@ Failure SqlTable::update(int64_t recno, const Outgoing &rec, const std::string &
   Failure f;
   sqlite3_stmt *st = stmt(p_->update, p_->sql.update, &what, nullptr, f);
   if (!st) return f;
-  Use u(st);
-  bindRecord(st, rec);
-  sqlite3_bind_int64(st, sqlite3_bind_parameter_count(st), recno);
-  int rc = sqlite3_step(st);
-  if (rc != SQLITE_DONE) return fromSqlite(file_.db(), rc, what);
-  gone = sqlite3_changes(file_.db()) == 0;
+  bool changed = false;
+  f = writeBack(st, recno, rec, what, changed);
+  if (f.failed()) return f;
+  gone = !changed;
   return ok();
 }
 
