@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "bench/fax_records.h"
+#include "bench/timings.h"
 #include "runtime/table/layout.h"
 #include "runtime/table/sqlite/sql.h"
 #include "zov/driver.h"
@@ -501,21 +502,6 @@ void registerAll() {
   }
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// Keeps each benchmark's times per iteration for the ratios printed at the end.
-class Collector : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, std::vector<double>> times;
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs) times[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -523,8 +509,8 @@ int main(int argc, char **argv) {
   sharedFile();  // made before any timing
   putFile();
   registerAll();
-  Collector collector;
-  benchmark::RunSpecifiedBenchmarks(&collector);
+  zovbench::TimingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   struct Pair {
     const char *what, *driver, *raw;
     double target;
@@ -541,9 +527,8 @@ int main(int argc, char **argv) {
   std::printf("\n%-26s %12s %12s %8s %8s   (medians of %d rounds)\n", "driver vs raw SQLite", "driver", "raw", "ratio",
               "target", kRounds);
   for (const Pair &p : pairs) {
-    auto d = collector.times.find(p.driver), r = collector.times.find(p.raw);
-    if (d == collector.times.end() || r == collector.times.end()) continue;
-    double dm = median(d->second), rm = median(r->second);
+    if (!reporter.rounds.count(p.driver) || !reporter.rounds.count(p.raw)) continue;
+    double dm = reporter.median(p.driver), rm = reporter.median(p.raw);
     if (p.target > 0)
       std::printf("%-26s %10.1fms %10.1fms %8.2f %7.1fx\n", p.what, dm, rm, dm / rm, p.target);
     else
