@@ -46,6 +46,7 @@ using zovbench::kRecords;
 using zovbench::lookupIds;
 using zovbench::field;
 using zovbench::makeFax;
+using zovbench::putNumber;
 using zovbench::setNumber;
 
 fs::path benchDir() {
@@ -171,14 +172,7 @@ fs::path faxFile(const char *name) {
   fs::path f = benchDir() / name;
   freshFile(f);
   openFax(f);
-  FILE_BEGIN(&ZOV__FAX);
-  for (int i = 1; i <= kRecords; ++i) {
-    makeFax(i);
-    FILE_ADD(&ZOV__FAX);
-    if (ERRCODE()) die("FILE_ADD");
-  }
-  FILE_COMMIT(&ZOV__FAX);
-  if (ERRCODE()) die("FILE_COMMIT");
+  if (const char *failed = zovbench::addFaxes()) die(failed);
   FILE_CLOSE(&ZOV__FAX);
   return f;
 }
@@ -202,10 +196,6 @@ int32_t number(const unsigned char *rec, const char *name) {
   int32_t v = 0;
   std::memcpy(&v, rec + f.offset, f.width);
   return f.type == ZOV_SHORT ? int16_t(v) : v;
-}
-void putNumber(unsigned char *rec, const char *name, int32_t v) {
-  const zov_field &f = field(name);
-  for (uint16_t i = 0; i < f.width; ++i) rec[f.offset + i] = (uint32_t(v) >> (8 * i)) & 0xFF;
 }
 
 // What a write-back round changes in each record: two counters of no key, or the one field of

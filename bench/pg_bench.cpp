@@ -111,14 +111,7 @@ void openFax(const Place &place, const std::string &base) {
 }
 
 void addAll() {
-  FILE_BEGIN(&ZOV__FAX);
-  for (int i = 1; i <= kRecords; ++i) {
-    makeFax(i);
-    FILE_ADD(&ZOV__FAX);
-    if (ERRCODE()) die("FILE_ADD");
-  }
-  FILE_COMMIT(&ZOV__FAX);
-  if (ERRCODE()) die("FILE_COMMIT");
+  if (const char *failed = addFaxes()) die(failed);
 }
 
 // ---- the driver, on either engine ----
