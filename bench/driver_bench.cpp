@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "bench/fax_records.h"
+#include "bench/timings.h"
 #include "runtime/table/layout.h"
 #include "runtime/table/sqlite/sql.h"
 #include "zov/driver.h"
@@ -45,6 +46,7 @@ using zovbench::kRecords;
 using zovbench::lookupIds;
 using zovbench::field;
 using zovbench::makeFax;
+using zovbench::putNumber;
 using zovbench::setNumber;
 
 fs::path benchDir() {
@@ -170,14 +172,7 @@ fs::path faxFile(const char *name) {
   fs::path f = benchDir() / name;
   freshFile(f);
   openFax(f);
-  FILE_BEGIN(&ZOV__FAX);
-  for (int i = 1; i <= kRecords; ++i) {
-    makeFax(i);
-    FILE_ADD(&ZOV__FAX);
-    if (ERRCODE()) die("FILE_ADD");
-  }
-  FILE_COMMIT(&ZOV__FAX);
-  if (ERRCODE()) die("FILE_COMMIT");
+  if (const char *failed = zovbench::addFaxes()) die(failed);
   FILE_CLOSE(&ZOV__FAX);
   return f;
 }
@@ -201,10 +196,6 @@ int32_t number(const unsigned char *rec, const char *name) {
   int32_t v = 0;
   std::memcpy(&v, rec + f.offset, f.width);
   return f.type == ZOV_SHORT ? int16_t(v) : v;
-}
-void putNumber(unsigned char *rec, const char *name, int32_t v) {
-  const zov_field &f = field(name);
-  for (uint16_t i = 0; i < f.width; ++i) rec[f.offset + i] = (uint32_t(v) >> (8 * i)) & 0xFF;
 }
 
 // What a write-back round changes in each record: two counters of no key, or the one field of
@@ -501,21 +492,6 @@ void registerAll() {
   }
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// Keeps each benchmark's times per iteration for the ratios printed at the end.
-class Collector : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, std::vector<double>> times;
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs) times[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -523,8 +499,8 @@ int main(int argc, char **argv) {
   sharedFile();  // made before any timing
   putFile();
   registerAll();
-  Collector collector;
-  benchmark::RunSpecifiedBenchmarks(&collector);
+  zovbench::TimingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   struct Pair {
     const char *what, *driver, *raw;
     double target;
@@ -541,9 +517,8 @@ int main(int argc, char **argv) {
   std::printf("\n%-26s %12s %12s %8s %8s   (medians of %d rounds)\n", "driver vs raw SQLite", "driver", "raw", "ratio",
               "target", kRounds);
   for (const Pair &p : pairs) {
-    auto d = collector.times.find(p.driver), r = collector.times.find(p.raw);
-    if (d == collector.times.end() || r == collector.times.end()) continue;
-    double dm = median(d->second), rm = median(r->second);
+    if (!reporter.rounds.count(p.driver) || !reporter.rounds.count(p.raw)) continue;
+    double dm = reporter.median(p.driver), rm = reporter.median(p.raw);
     if (p.target > 0)
       std::printf("%-26s %10.1fms %10.1fms %8.2f %7.1fx\n", p.what, dm, rm, dm / rm, p.target);
     else

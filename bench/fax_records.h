@@ -1,5 +1,5 @@
 // The fax records of the driver benchmarks: 100,000 faxes of ZOV__FAX with varied values, each
-// made from its number alone, and the random ids of the lookup benchmarks.
+// made from its number alone, added in one transaction, and the random ids of the lookup benchmarks.
 #ifndef ZOV_BENCH_FAX_RECORDS_H
 #define ZOV_BENCH_FAX_RECORDS_H
 
@@ -24,10 +24,11 @@ inline const zov_field &field(const char *name) {
   std::fprintf(stderr, "bench: no field %s\n", name);
   std::exit(1);
 }
-inline void setNumber(const char *name, int32_t v) {
+inline void putNumber(unsigned char *rec, const char *name, int32_t v) {
   const zov_field &f = field(name);
-  for (uint16_t i = 0; i < f.width; ++i) ZOV__FAX.record[f.offset + i] = (uint32_t(v) >> (8 * i)) & 0xFF;
+  for (uint16_t i = 0; i < f.width; ++i) rec[f.offset + i] = (uint32_t(v) >> (8 * i)) & 0xFF;
 }
+inline void setNumber(const char *name, int32_t v) { putNumber(ZOV__FAX.record, name, v); }
 inline void setText(const char *name, const std::string &v) {
   const zov_field &f = field(name);
   std::memset(ZOV__FAX.record + f.offset, ' ', f.width);
@@ -59,6 +60,19 @@ inline void makeFax(int i) {
   std::memset(comment->text, ' ', comment->size);
   std::string c = "Please call back about statement " + std::to_string(i) + ".";
   std::memcpy(comment->text, c.data(), c.size());
+}
+
+// Adds faxes 1 to kRecords to the open fax table in one transaction: nullptr, or the name of the
+// call that failed (its ERRCODE and ERROR_TEXT still set).
+inline const char *addFaxes() {
+  FILE_BEGIN(&ZOV__FAX);
+  for (int i = 1; i <= kRecords; ++i) {
+    makeFax(i);
+    FILE_ADD(&ZOV__FAX);
+    if (ERRCODE()) return "FILE_ADD";
+  }
+  FILE_COMMIT(&ZOV__FAX);
+  return ERRCODE() ? "FILE_COMMIT" : nullptr;
 }
 
 // The ids of the random lookups, the same in every run.

@@ -16,7 +16,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -28,6 +27,7 @@
 #include "zov/driver.h"
 #include "zov/zov.h"
 #include "bench/fax_records.h"
+#include "bench/timings.h"
 
 namespace {
 
@@ -111,14 +111,7 @@ void openFax(const Place &place, const std::string &base) {
 }
 
 void addAll() {
-  FILE_BEGIN(&ZOV__FAX);
-  for (int i = 1; i <= kRecords; ++i) {
-    makeFax(i);
-    FILE_ADD(&ZOV__FAX);
-    if (ERRCODE()) die("FILE_ADD");
-  }
-  FILE_COMMIT(&ZOV__FAX);
-  if (ERRCODE()) die("FILE_COMMIT");
+  if (const char *failed = addFaxes()) die(failed);
 }
 
 // ---- the driver, on either engine ----
@@ -332,20 +325,6 @@ void registerAll() {
   }
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-class Collector : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, std::vector<double>> times;
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &r : runs) times[r.run_name.function_name].push_back(r.GetAdjustedRealTime());
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -367,8 +346,8 @@ int main(int argc, char **argv) {
     PQfinish(c);
   }
   registerAll();
-  Collector collector;
-  benchmark::RunSpecifiedBenchmarks(&collector);
+  zovbench::TimingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   struct Row {
     const char *what, *base;
     double target;
@@ -378,8 +357,7 @@ int main(int argc, char **argv) {
               "ratio", "target", "sqlite driver", "pg/sqlite", kRounds);
   for (const Row &r : rows) {
     std::string b = r.base;
-    double d = median(collector.times[b + "/pg-driver"]), raw = median(collector.times[b + "/pg-raw"]),
-           s = median(collector.times[b + "/sqlite-driver"]);
+    double d = reporter.median(b + "/pg-driver"), raw = reporter.median(b + "/pg-raw"), s = reporter.median(b + "/sqlite-driver");
     std::printf("%-24s %9.1fms %9.1fms %7.2f %6.1fx %11.1fms %9.2f\n", r.what, d, raw, d / raw, r.target, s, d / s);
   }
   if (ZOV__FAX.state) FILE_CLOSE(&ZOV__FAX);

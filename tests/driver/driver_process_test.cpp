@@ -28,6 +28,10 @@ class SharedFile : public ::testing::TestWithParam<EngineCase> {
   void SetUp() override {
     dir_ = freshTestFolder("driver");
     path_ = GetParam().data_file(dir_, "SHARED.TPS") + "\\!COUNTERS";
+    TestTable tt;  // the shared table, created empty and closed before any test forks
+    tt.setPath(path_);
+    FILE_CREATE(tt.t());
+    ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
   }
 
   // Opens the shared table in `tt`; false with a message on stderr when that fails.
@@ -57,9 +61,6 @@ TEST_P(SharedFile, ConcurrentIncrementsInsideTransactionsAreNeverLost) {
   constexpr int kProcesses = 8, kRounds = 500;
   {
     TestTable tt;
-    tt.setPath(path_);
-    FILE_CREATE(tt.t());
-    ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
     ASSERT_TRUE(open(tt));
     tt.set(1, "counter");
     FILE_ADD(tt.t());
@@ -105,12 +106,6 @@ TEST_P(SharedFile, ConcurrentIncrementsInsideTransactionsAreNeverLost) {
 // no group is there in part, and SQLite's integrity check passes.
 TEST_P(SharedFile, WriterKilledMidStreamLosesNothingCommitted) {
   constexpr int kGroup = 5;
-  {
-    TestTable tt;
-    tt.setPath(path_);
-    FILE_CREATE(tt.t());
-    ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
-  }
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   pid_t writer = spawn([&] {
@@ -183,12 +178,6 @@ TEST_P(SharedFile, WriterKilledMidStreamLosesNothingCommitted) {
 // Writers of one data file take turns: a writer waiting in FILE_BEGIN gets the data file before
 // the writer that just committed can begin again, however quickly it begins.
 TEST_P(SharedFile, AWaitingWriterGoesBeforeTheOneThatJustCommitted) {
-  {
-    TestTable tt;
-    tt.setPath(path_);
-    FILE_CREATE(tt.t());
-    ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
-  }
   int holding[2], go[2], waiting[2];
   ASSERT_EQ(pipe(holding), 0);
   ASSERT_EQ(pipe(go), 0);
@@ -247,12 +236,6 @@ TEST_P(SharedFile, AWaitingWriterGoesBeforeTheOneThatJustCommitted) {
 // A writer that waits longer than the bound gets the busy error and nothing else changes: once
 // the holder commits, the same writer and a third one write as usual.
 TEST_P(SharedFile, AWaitPastTheBoundIsBusyAndLeavesNothingBehind) {
-  {
-    TestTable tt;
-    tt.setPath(path_);
-    FILE_CREATE(tt.t());
-    ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
-  }
   int holding[2], release[2];
   ASSERT_EQ(pipe(holding), 0);
   ASSERT_EQ(pipe(release), 0);

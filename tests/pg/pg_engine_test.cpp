@@ -14,6 +14,7 @@
 #include "runtime/printer/profile.h"
 #include "runtime/table/testing_engines.h"
 #include "runtime/table/testing_tables.h"
+#include "tests/pg/own_database.h"
 #include "zov/driver.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +25,7 @@ namespace {
 // A direct connection to the test server, for looking at what the driver stored.
 class Server {
  public:
-  Server() : c_(PQconnectdb(("host=" + pgTestDir() + " port=" + pgTestPort() + " user=zov dbname=zov").c_str())) {
+  Server() : c_(PQconnectdb(pgTestConninfo().c_str())) {
     EXPECT_EQ(PQstatus(c_), CONNECTION_OK) << PQerrorMessage(c_);
   }
   ~Server() { PQfinish(c_); }

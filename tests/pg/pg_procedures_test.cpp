@@ -2,7 +2,6 @@
 // (a plain folder mapped to it in the profile) give the same windows, answers, fax record and lock
 // counts as on an SQLite ZOV.TPS in a folder.
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
 
 #include <fstream>
 #include <map>
@@ -10,6 +9,7 @@
 #include "runtime/printer/profile.h"
 #include "runtime/table/testing_engines.h"
 #include "tests/faxentry/fixture.h"
+#include "tests/pg/own_database.h"
 
 namespace {
 
@@ -76,16 +76,8 @@ TEST(PgProcedures, FaxFormAndCoverSelectionOnAServerAsOnAFile) {
 
   // The second folder's data files on a database of this test's own.
   const std::string database = "zov_procedures_" + std::to_string(::getpid());
-  PGconn *c = PQconnectdb(("host=" + zovtest::pgTestDir() + " port=" + zovtest::pgTestPort() + " user=zov dbname=zov").c_str());
-  ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
-  PQsetNoticeProcessor(c, [](void *, const char *) {}, nullptr);
-  PQclear(PQexec(c, ("DROP DATABASE IF EXISTS " + database).c_str()));
-  PQclear(PQexec(c, ("CREATE DATABASE " + database).c_str()));
-  PQfinish(c);
-  const fs::path profile = base / "profile.ini";
-  std::ofstream(profile) << "[Databases]\n" << shared.string() << "=" << zovtest::pgTestUri() .substr(0, zovtest::pgTestUri().rfind('/') + 1) << database << "\n";
-  setenv("ZOV_PROFILE", profile.c_str(), 1);
-  zovrt::dropProfileCache();
+  ASSERT_NO_FATAL_FAILURE(zovtest::createOwnDatabase(database));
+  zovtest::mapFolderToDatabase(shared, database, base / "profile.ini", false);
   const Outcome onServer = runBoth(shared);
   EXPECT_FALSE(fs::exists(shared / "ZOV.TPS"));
   unsetenv("ZOV_PROFILE");

@@ -2,7 +2,6 @@
 // selections each in lock counting mode against one data file on the server, reached through the
 // profile's mapping of the plain folder they are given, and every count ends exact.
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,34 +11,20 @@
 #include "runtime/printer/profile.h"
 #include "runtime/table/testing_engines.h"
 #include "tests/faxentry/fixture.h"
+#include "tests/pg/own_database.h"
 
 namespace {
 
 using namespace zov::faxtest;
 
-// A database of its own on the test server, so that its ZOV.TPS is this test's alone; the folder
-// `dir` is mapped to it over TCP in a profile of the test's own.
-std::string mapFolderToServer(const fs::path &dir, const std::string &database) {
-  PGconn *c = PQconnectdb(("host=" + zovtest::pgTestDir() + " port=" + zovtest::pgTestPort() + " user=zov dbname=zov").c_str());
-  EXPECT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
-  PQsetNoticeProcessor(c, [](void *, const char *) {}, nullptr);
-  PQclear(PQexec(c, ("DROP DATABASE IF EXISTS " + database).c_str()));
-  PGresult *r = PQexec(c, ("CREATE DATABASE " + database).c_str());
-  EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQresultErrorMessage(r);
-  PQclear(r);
-  PQfinish(c);
-  const std::string server = "postgresql://zov@127.0.0.1:" + zovtest::pgTestPort() + "/" + database;
-  const fs::path profile = dir / "profile.ini";
-  std::ofstream(profile) << "[Databases]\n" << dir.string() << "=" << server << "\n";
-  setenv("ZOV_PROFILE", profile.c_str(), 1);
-  zovrt::dropProfileCache();
-  return server;
-}
-
 TEST(PgWorkstations, SixWorkstationsOverTcpMoveCountsWithoutLosingOne) {
   constexpr int kProcesses = 6, kCalls = 200, kSheets = 4;
   const fs::path dir = testFolder("pg");
-  const std::string server = mapFolderToServer(dir, "zov_workstations_" + std::to_string(::getpid()));
+  // A database of the test's own, so that its ZOV.TPS is this test's alone; the folder mapped to
+  // it over TCP.
+  const std::string database = "zov_workstations_" + std::to_string(::getpid());
+  zovtest::createOwnDatabase(database);
+  const std::string server = zovtest::mapFolderToDatabase(dir, database, dir / "profile.ini", true);
   std::vector<Sheet> sheets;
   std::map<int32_t, int32_t> start;
   for (int p = 0; p < kProcesses; ++p) ++start[p % kSheets + 1];
