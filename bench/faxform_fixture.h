@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/window/runtime.h"
+#include "runtime/zovrt.h"
 
 namespace zovbench {
 

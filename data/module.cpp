@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "resources/resources.h"
-#include "runtime/window/runtime.h"
+#include "runtime/zovrt.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
 

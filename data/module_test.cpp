@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/window/runtime.h"
+#include "runtime/zovrt.h"
 #include "zov/tables.h"
 #include "zov/zov.h"
 

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "destination/printer_list.h"
-#include "runtime/window/runtime.h"
+#include "runtime/zovrt.h"
 
 namespace zov::destination {
 

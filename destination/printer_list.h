@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "runtime/window/runtime.h"
+#include "runtime/zovrt.h"
 
 namespace zov::destination {
 

@@ -17,7 +17,7 @@
 #include "faxentry/coversheet.h"
 #include "faxentry/lockcount.h"
 #include "faxentry/record.h"
-#include "runtime/window/runtime.h"
+#include "runtime/zovrt.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/window/runtime.h"
+#include "runtime/zovrt.h"
 #include "zov/tables.h"
 
 namespace zov::faxentry {

@@ -14,7 +14,7 @@
 
 #include "faxentry/coversheet.h"
 #include "faxentry/record.h"
-#include "runtime/window/runtime.h"
+#include "runtime/zovrt.h"
 #include "zov/zov.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <memory>
 
-#include "runtime/window/runtime.h"
+#include "runtime/zovrt.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
 

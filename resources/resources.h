@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "runtime/window/runtime.h"
+#include "runtime/zovrt.h"
 
 namespace zov {
 

@@ -8,7 +8,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "runtime/window/runtime.h"
+#include "runtime/zovrt.h"
 #include "zov/zov.h"
 
 namespace zovtool::db {

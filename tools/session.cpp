@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "runtime/ui/fltk/display_probe.h"
-#include "runtime/window/runtime.h"
+#include "runtime/zovrt.h"
 #include "tools/shown.h"
 #include "zov/ui.h"
 

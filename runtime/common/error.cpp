@@ -1,8 +1,8 @@
 // ERRCODE and ERROR_TEXT: the outcome of the last operation of the table driver or the window
 // runtime. One record per thread, so a host thread never sees another thread's outcome.
-#include <string>
+#include "runtime/common/error.h"
 
-#include "runtime/window/runtime.h"
+#include <string>
 
 namespace {
 

@@ -1,9 +1,8 @@
-// Fixed-width text helpers and the runtime heap, shared by the runtime and the product.
-#include <cstdlib>
+// Fixed-width text helpers of runtime/common/text.h, shared by the runtime and the product.
+#include "runtime/common/text.h"
+
 #include <cstring>
 #include <string>
-
-#include "runtime/window/runtime.h"
 
 namespace zovrt {
 
@@ -24,9 +23,5 @@ std::string clip(const char *text, size_t width) {
   while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
   return std::string(text, n);
 }
-
-void *_malloc(size_t size) { return std::malloc(size ? size : 1); }
-
-void _free(void *p) { std::free(p); }
 
 }  // namespace zovrt

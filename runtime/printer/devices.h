@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/window/runtime.h"
+#include "runtime/common/api.h"
 
 namespace zovrt {
 

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/common/error.h"
 #include "runtime/printer/profile.h"
+#include "runtime/window/runtime.h"
 #include "zov/ui.h"
 
 namespace zovrt {

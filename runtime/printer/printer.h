@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/window/runtime.h"
+#include "runtime/common/api.h"
 
 namespace zovrt {
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "runtime/common/error.h"
 #include "runtime/printer/profile.h"
 #include "runtime/ui/backend.h"
 #include "runtime/window/testing.h"

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/common/text.h"
 #include "runtime/printer/devices.h"
 #include "runtime/printer/printer.h"
 #include "runtime/window/internal.h"

@@ -1,14 +1,19 @@
 // The user's profile: the INI file that lists the installed printers ([Devices]) and names the
-// default printer ([windows] device=). GetProfileStringA itself is declared in
-// runtime/window/runtime.h; this header adds what the runtime and the tests need besides it.
+// default printer ([windows] device=): GetProfileStringA, and what the runtime and the tests need
+// besides it.
 #ifndef ZOV_RUNTIME_PRINTER_PROFILE_H
 #define ZOV_RUNTIME_PRINTER_PROFILE_H
 
+#include <cstdint>
 #include <string>
 
-#include "runtime/window/runtime.h"
+#include "runtime/common/api.h"
 
 namespace zovrt {
+
+// GetProfileStringA with its Windows semantics over the user's profile file.
+ZOVRT_API uint32_t GetProfileStringA(const char *section, const char *key, const char *def, char *buf,
+                                     uint32_t size);
 
 // The profile file in use: $ZOV_PROFILE, else $XDG_CONFIG_HOME/zov/profile.ini, else
 // $HOME/.config/zov/profile.ini. Empty when none of these can be formed.

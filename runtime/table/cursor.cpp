@@ -7,7 +7,7 @@
 
 #include "runtime/table/record.h"
 #include "runtime/table/state.h"
-#include "runtime/window/runtime.h"
+#include "runtime/common/heap.h"
 
 namespace zovrt::table {
 

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/common/error.h"
+#include "runtime/table/driver.h"
 #include "runtime/table/engine.h"
 #include "runtime/table/state.h"
-#include "runtime/window/runtime.h"
 #include "zov/driver.h"
 
 namespace zovrt::table {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/window/runtime.h"  // ZOVRT_API
+#include "runtime/common/api.h"
 #include "zov/tables.h"
 
 namespace zovrt::table {

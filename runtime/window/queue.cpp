@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/common/error.h"
 #include "runtime/window/runtime.h"
 
 namespace zovrt {

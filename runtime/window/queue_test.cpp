@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/common/text.h"
 #include "runtime/window/runtime.h"
 
 namespace zovrt {

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/common/error.h"
+#include "runtime/common/text.h"
 #include "runtime/printer/printer.h"
 #include "runtime/ui/backend.h"
 #include "runtime/window/internal.h"

@@ -1,7 +1,8 @@
 // The window runtime as the product sees it: windows from the module's resources, the event loop,
 // control operations and properties, queues, the current printer, the printer dialog, the message
-// box, cursor, beep, start-up hooks and the heap. libzov calls only what is declared here (and the
-// public headers); the model and the backends behind it are the runtime's own.
+// box, cursor, beep and start-up hooks. The rest of what libzov calls (text helpers, heap, profile,
+// the table driver's identity) is gathered with this header in runtime/zovrt.h; the model and the
+// backends behind it are the runtime's own.
 //
 // A procedure's life with a window:
 //
@@ -25,11 +26,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/common/api.h"
 #include "zov/driver.h"
 #include "zov/tables.h"
 #include "zov/ui.h"
-
-#define ZOVRT_API __attribute__((visibility("default")))
 
 namespace zovrt {
 
@@ -189,20 +189,6 @@ ZOVRT_API int MessageBox(const std::string &text, const std::string &caption, in
 // choice).
 ZOVRT_API int PRINTERDIALOG(const char *title = nullptr, int flags = 0);
 
-// ---- Profile (installed printers) ----
-// GetProfileStringA with its Windows semantics over the user's profile file.
-ZOVRT_API uint32_t GetProfileStringA(const char *section, const char *key, const char *def, char *buf,
-                                     uint32_t size);
-
-// ---- Fixed-width text helpers ----
-ZOVRT_API void clearstr(char *text, size_t width);                          // fills with blanks
-ZOVRT_API void assignstr(char *dest, size_t width, const std::string &src); // cut or blank-pad
-ZOVRT_API std::string clip(const char *text, size_t width);                 // without trailing blanks
-
-// ---- Heap ----
-ZOVRT_API void *_malloc(size_t size);
-ZOVRT_API void _free(void *p);
-
 // ---- Start-up ----
 
 // One icon of a module: its icon group name ("OFF_ICO") and its picture file bytes.
@@ -228,14 +214,6 @@ struct ModuleDescriptor {
 ZOVRT_API void init();  // the runtime's per-module set-up; idempotent
 extern "C" ZOVRT_API void __sysinit(const ModuleDescriptor *module, void *instance);
 extern "C" ZOVRT_API void __systerm(void *instance);
-
-// The table driver's identity: the data initialiser binds each table declaration to it
-// (zov_table.driver).
-ZOVRT_API const void *tableDriver();
-
-// Sets ERRCODE and ERROR_TEXT for the whole runtime (driver and window runtime share them).
-// A null text uses the code's standard sentence.
-ZOVRT_API void setError(int code, const char *text = nullptr);
 
 }  // namespace zovrt
 

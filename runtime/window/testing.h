@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/common/text.h"
 #include "runtime/window/runtime.h"
 #include "zov/ui.h"
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/common/error.h"
 #include "runtime/ui/backend.h"
 #include "runtime/window/model.h"
 #include "runtime/window/testing.h"

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/window/runtime.h"
+#include "runtime/zovrt.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "faxentry/record.h"
-#include "runtime/window/runtime.h"
+#include "runtime/zovrt.h"
 #include "zov/driver.h"
 #include "zov/ui.h"
 #include "zov/zov.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "runtime/window/model.h"
-#include "runtime/window/runtime.h"
+#include "runtime/zovrt.h"
 #include "tests/gui/xvfb_fixture.h"
 #include "zov/ui.h"
 

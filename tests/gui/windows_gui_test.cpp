@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "runtime/window/runtime.h"
+#include "runtime/zovrt.h"
 #include "tests/gui/xvfb_fixture.h"
 #include "zov/ui.h"
 

@@ -4,7 +4,7 @@
 #ifndef ZOV_RUNTIME_UI_FLTK_DISPLAY_PROBE_H
 #define ZOV_RUNTIME_UI_FLTK_DISPLAY_PROBE_H
 
-#include "runtime/window/runtime.h"
+#include "runtime/common/api.h"
 
 namespace zovrt::fltk {
 

@@ -1,0 +1,17 @@
+// The runtime heap: the allocator behind the table driver's memo texts and the product's own text
+// buffers; a block taken here is given back here.
+#ifndef ZOV_RUNTIME_COMMON_HEAP_H
+#define ZOV_RUNTIME_COMMON_HEAP_H
+
+#include <cstddef>
+
+#include "runtime/common/api.h"
+
+namespace zovrt {
+
+ZOVRT_API void *_malloc(size_t size);  // never null for size 0: a 1-byte block
+ZOVRT_API void _free(void *p);
+
+}  // namespace zovrt
+
+#endif
