@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "runtime/ui/fltk/display_probe.h"
+#include "runtime/window/backend.h"
 #include "runtime/zovrt.h"
 #include "tools/shown.h"
 #include "zov/ui.h"
@@ -44,7 +44,7 @@ std::string Session::answerer(const SessionOptions &o, bool needs_window) {
   std::string why;
   if (!haveDisplay())
     why = "no display (DISPLAY is not set): answer the window with --script FILE, or run it where there is a display";
-  else if (!zovrt::fltk::displayReachable())
+  else if (!zovrt::displayReachable())
     why = "the display " + shown(std::getenv("DISPLAY")) +
           " cannot be opened: answer the window with --script FILE, or set DISPLAY to a display you can reach";
   if (why.empty()) return "";

@@ -13,7 +13,8 @@
 
 #include "runtime/common/error.h"
 #include "runtime/printer/profile.h"
-#include "runtime/ui/backend.h"
+#include "runtime/window/backend.h"
+#include "runtime/window/input.h"
 #include "runtime/window/testing.h"
 #include "zov/ui.h"
 

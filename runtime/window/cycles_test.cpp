@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/ui/backend.h"
+#include "runtime/window/backend.h"
+#include "runtime/window/input.h"
 #include "runtime/window/runtime.h"
 #include "zov/ui.h"
 

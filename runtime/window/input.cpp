@@ -1,8 +1,9 @@
 // The user's actions on a window, as every backend reports them: each changes the model at once and
 // queues the events that the same action of a person causes in a real window.
+#include "runtime/window/input.h"
+
 #include <string>
 
-#include "runtime/ui/backend.h"
 #include "runtime/window/internal.h"
 
 namespace zovrt::input {

@@ -41,10 +41,6 @@ size_t contentLimit(const Control &c);
 // Splits a message box text into its lines: every "|" starts a new line.
 ZOVRT_API std::vector<std::string> splitMessageText(const std::string &text);
 
-// The backends' side of the runtime: choose one for a window that opens; the null backend.
-Backend &chooseBackend();
-void forEachBackend(void (*fn)(Backend &, int), int arg);
-
 }  // namespace zovrt
 
 #endif

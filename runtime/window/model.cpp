@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/ui/backend.h"
-
 namespace zovrt {
 namespace {
 
@@ -47,8 +45,6 @@ std::string showField(const std::string &entry, const zov_field &f, const std::s
 }
 
 }  // namespace
-
-Backend::~Backend() = default;
 
 bool Control::takesFocus() const {
   switch (def.type) {

@@ -1,7 +1,7 @@
 // The window model: what a prepared window is, control by control, as the runtime keeps it and as
 // every backend (automation, FLTK) reads it. The runtime owns and changes the model; a backend
 // reads it to draw and reports the user's actions through the input functions of
-// runtime/ui/backend.h, never by writing the model itself.
+// runtime/window/input.h, never by writing the model itself.
 //
 // Two layers:
 //   WindowDef / ControlDef  the definition as loaded from a window resource (runtime/window/
@@ -32,7 +32,7 @@
 
 namespace zovrt {
 
-class Backend;  // runtime/ui/backend.h
+class Backend;  // runtime/window/backend.h
 
 // ---- Definitions (from the resource) ----
 

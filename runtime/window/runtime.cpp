@@ -20,7 +20,8 @@
 #include "runtime/common/error.h"
 #include "runtime/common/text.h"
 #include "runtime/printer/printer.h"
-#include "runtime/ui/backend.h"
+#include "runtime/window/backend.h"
+#include "runtime/window/input.h"
 #include "runtime/window/internal.h"
 #include "runtime/window/model.h"
 #include "runtime/window/runtime.h"
@@ -386,7 +387,7 @@ void OPENwindow(Window *w) {
   }
   w->owner = open.empty() ? nullptr : open.back();
   for (Control &c : w->controls) displayControl(*w, c);  // before the backend sees the window
-  if (w->backend == nullptr) w->backend = &chooseBackend();
+  if (w->backend == nullptr) w->backend = &activeBackend();
   w->open = true;
   w->close_taken = false;
   w->events.push_front(Event{EVENT_OPENWINDOW, 0});

@@ -10,7 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "runtime/common/error.h"
-#include "runtime/ui/backend.h"
+#include "runtime/window/backend.h"
+#include "runtime/window/input.h"
 #include "runtime/window/model.h"
 #include "runtime/window/testing.h"
 #include "zov/ui.h"

@@ -1,6 +1,6 @@
 // The automation interface (zov/ui.h): a driver installed with zov_ui_drive is called each time a
 // window waits for its user. It reads the window through zov_ui_str / zov_ui_int by use name and
-// acts through zov_ui_act, each action one person's action (runtime/ui/backend.h, input). A call
+// acts through zov_ui_act, each action one person's action (runtime/window/input.h). A call
 // that performs no action closes the window as the system's close command does, so that a driver
 // can never leave a dialog waiting forever.
 #include "runtime/ui/automation/automation.h"
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/window/input.h"
 #include "zov/ui.h"
 
 struct zov_ui {

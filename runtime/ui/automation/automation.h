@@ -2,7 +2,7 @@
 #ifndef ZOV_RUNTIME_UI_AUTOMATION_AUTOMATION_H
 #define ZOV_RUNTIME_UI_AUTOMATION_AUTOMATION_H
 
-#include "runtime/ui/backend.h"
+#include "runtime/window/backend.h"
 
 namespace zovrt {
 

@@ -1,7 +1,7 @@
 // The FLTK backend: real windows on X11 for the runtime's window model. Each prepared window that
 // is shown gets one Fl_Double_Window with one widget per control, laid out in pixels from dialog
 // units measured on the window font; the widgets report the user's actions through the runtime's
-// input functions (runtime/ui/backend.h) and are refreshed from the model when its revisions move.
+// input functions (runtime/window/input.h) and are refreshed from the model when its revisions move.
 //
 //   show()    build the widgets (first time), set them from the model, map the window, modal
 //   changed() refresh the control (or all) from the model
@@ -34,9 +34,10 @@
 #define ZOV_RUNTIME_UI_FLTK_FLTK_BACKEND_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include "runtime/ui/backend.h"
+#include "runtime/window/backend.h"
 
 namespace zovrt::fltk {
 
@@ -55,5 +56,14 @@ ZOVRT_API int statusLineHeight();
 ZOVRT_API double windowScale();
 
 }  // namespace zovrt::fltk
+
+namespace zovrt {
+
+// Makes the FLTK backend; the chooser (runtime/ui/chooser.cpp) calls it once, when a window first
+// opens with a display set. Weak: when the FLTK part is not built into libzovrt the address is
+// null and the chooser goes on with the null backend.
+std::unique_ptr<Backend> makeFltkBackend() __attribute__((weak));
+
+}  // namespace zovrt
 
 #endif

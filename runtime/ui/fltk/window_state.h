@@ -21,7 +21,8 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/ui/backend.h"
+#include "runtime/window/backend.h"
+#include "runtime/window/input.h"
 #include "runtime/ui/fltk/fonts.h"
 #include "runtime/ui/fltk/widgets.h"
 #include "runtime/ui/fltk/xpm.h"

@@ -1,12 +1,14 @@
-// Choosing a window's backend, and the null backend for a process that can show no window.
-#include "runtime/ui/backend.h"
-
+// The one chooser of a window's backend (the functions at the foot of runtime/window/backend.h),
+// and the null backend for a process that can show no window. The only file of the runtime that
+// knows every backend.
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "runtime/ui/automation/automation.h"
-#include "runtime/window/internal.h"
+#include "runtime/ui/fltk/display_probe.h"
+#include "runtime/ui/fltk/fltk_backend.h"
+#include "runtime/window/backend.h"
 
 namespace zovrt {
 namespace {
@@ -66,12 +68,12 @@ Backend &activeBackend() {
   return b.none;
 }
 
-Backend &chooseBackend() { return activeBackend(); }
-
 void forEachBackend(void (*fn)(Backend &, int), int arg) {
   Backends &b = backends();
   if (b.override_backend) fn(*b.override_backend, arg);
   if (b.fltk) fn(*b.fltk, arg);
 }
+
+bool displayReachable() { return displayAvailable() && fltk::displayReachable(); }
 
 }  // namespace zovrt

@@ -1,7 +1,7 @@
 // Cursor and beep: the runtime keeps the state (the host helpers and tests read it) and tells the
 // backends that can show or sound it.
-#include "runtime/ui/backend.h"
-#include "runtime/window/internal.h"
+#include "runtime/window/backend.h"
+#include "runtime/window/runtime.h"
 #include "zov/ui.h"
 
 namespace zovrt {
