@@ -132,7 +132,7 @@ TEST_F(PrinterTest, CancelBadCopiesAndClosingChangeNothing) {
   struct Case {
     const char *copies;
     const char *button;  // nullptr: the driver stops, which closes the dialog
-  } cases[] = {{"2", "?CANCEL"}, {"0", "?OK"}, {"abc", "?OK"}, {"12345", "?OK"}, {"2", nullptr}};
+  } cases[] = {{"2", "?CANCEL"}, {"0", "?OK"}, {"abc", "?OK"}, {"", "?OK"}, {"2", nullptr}};
   for (const Case &c : cases) {
     Script s({[&](zov_ui *ui) {
       zov_ui_act(ui, "pick", "?PRINTERLIST", "1");
@@ -145,6 +145,20 @@ TEST_F(PrinterTest, CancelBadCopiesAndClosingChangeNothing) {
     EXPECT_EQ(GetPropS(0, PROPPRINT_COPIES, kCurrentPrinter), "1");
     if (c.button && std::strcmp(c.button, "?OK") == 0) { EXPECT_EQ(zov_beeps(), beeps + 1) << "bad copies beep"; }
   }
+}
+
+// ?COPIES (picture "@n4") takes four digits: a fifth typed is not taken, as in a real window.
+TEST_F(PrinterTest, CopiesTakeFourDigits) {
+  std::string shown;
+  Script s({[&](zov_ui *ui) {
+    zov_ui_act(ui, "type", "?COPIES", "12345");
+    const char *t = zov_ui_str(ui, "?COPIES", "text");
+    shown = t ? t : "<null>";
+    zov_ui_act(ui, "click", "?OK", nullptr);
+  }});
+  EXPECT_NE(PRINTERDIALOG(), 0);
+  EXPECT_EQ(shown, "1234");
+  EXPECT_EQ(GetPropS(0, PROPPRINT_COPIES, kCurrentPrinter), "1234");
 }
 
 TEST_F(PrinterTest, WithoutPrintersTheListIsEmptyAndOkKeepsTheDevice) {

@@ -45,7 +45,7 @@ size_t sequenceLength(unsigned char b) {
 // A text at the control's width. A text that reaches the width never ends in the middle of a
 // UTF-8 character (a widget that cuts by bytes may leave one half there), nor of a CR LF pair.
 std::string cut(const Control &c, const std::string &text) {
-  size_t limit = contentLimit(c);
+  size_t limit = c.limit();
   if (text.size() < limit) return text;
   std::string s = text.substr(0, limit);
   size_t start = s.size();
@@ -78,9 +78,7 @@ int click(Window &w, Control &c) {
       Control *opt = w.byFeq(c.def.parent);
       if (opt == nullptr) return kUnknown;
       moveFocus(w, c);
-      auto rs = w.radios(*opt);
-      for (size_t i = 0; i < rs.size(); ++i)
-        if (rs[i] == &c) opt->selected = static_cast<long>(i + 1);
+      opt->selected = c.def.radio;
       changed(w, opt);
       queueEvent(w, EVENT_ACCEPTED, c.def.feq);
       return 0;

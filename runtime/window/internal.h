@@ -35,8 +35,6 @@ void queueEvent(Window &w, int event, int feq);
 std::string valueText(const Control &c);
 void displayControl(Window &w, Control &c);
 void storeControl(Window &w, Control &c);
-// How many characters an ENTRY or TEXT holds: its field's width, an ENTRY also its picture's.
-size_t contentLimit(const Control &c);
 
 // Splits a message box text into its lines: every "|" starts a new line.
 ZOVRT_API std::vector<std::string> splitMessageText(const std::string &text);

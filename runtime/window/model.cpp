@@ -19,9 +19,10 @@ int32_t readInt(const unsigned char *p, int width) {
   return static_cast<int32_t>(v);
 }
 
-// A field through a column picture: "@s100" keeps up to 100 characters of a text; a numeric
-// picture ("@n5") or none shows a number in decimal. Trailing blanks are removed.
-std::string showField(const std::string &entry, const zov_field &f, const std::string &picture) {
+// A field through a column picture: a text picture ("@s100") keeps up to its width of a text; a
+// number is shown in decimal and never cut (a number cut short would read as another number).
+// Trailing blanks are removed.
+std::string showField(const std::string &entry, const zov_field &f, const FieldPicture &picture) {
   if (f.offset > entry.size()) return {};
   const unsigned char *p = reinterpret_cast<const unsigned char *>(entry.data()) + f.offset;
   size_t avail = entry.size() - f.offset;
@@ -36,10 +37,7 @@ std::string showField(const std::string &entry, const zov_field &f, const std::s
     size_t nul = out.find('\0');
     if (nul != std::string::npos) out.resize(nul);
   }
-  if (picture.size() > 2 && (picture[1] == 's' || picture[1] == 'S')) {
-    size_t limit = std::strtoul(picture.c_str() + 2, nullptr, 10);
-    if (limit > 0 && out.size() > limit) out.resize(limit);
-  }
+  if (picture.kind == FieldPicture::Kind::Text && out.size() > picture.width) out.resize(picture.width);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }
@@ -59,6 +57,12 @@ bool Control::takesFocus() const {
     default:
       return false;
   }
+}
+
+size_t Control::limit() const {
+  size_t n = bind.addr != nullptr ? bind.size : kUnboundLimit;
+  if (def.type == ControlType::Entry && def.field_picture.width > 0) n = std::min(n, def.field_picture.width);
+  return n;
 }
 
 Window::Window(std::shared_ptr<const Resource> resource, const WindowDef &def, const ModuleIcon *icons,
@@ -135,13 +139,13 @@ std::string Window::rowText(const Control &c, size_t row) const {
   const std::string &entry = q.entry(row);
   const zov_type *layout = q.layout();
   if (layout == nullptr || layout->count == 0 || layout->fields == nullptr) return {};
-  std::vector<ListColumn> cols;
-  parseListFormat(c.def.format, &cols);
-  if (cols.empty()) cols.push_back(ListColumn{});
+  // A list without a format shows its first field as it is.
+  const std::vector<ListColumn> &cols = c.def.columns;
+  if (cols.empty()) return showField(entry, layout->fields[0], FieldPicture{});
   std::string out;
   for (size_t k = 0; k < cols.size() && k < layout->count; ++k) {
     if (k) out += '\t';
-    out += showField(entry, layout->fields[k], cols[k].picture);
+    out += showField(entry, layout->fields[k], cols[k].field_picture);
   }
   return out;
 }

@@ -81,6 +81,37 @@ enum class SizeKind {
   Icon,     // "icon": the size of the control's picture
 };
 
+// ---- Pictures and list formats, read once when a resource is loaded ----
+
+// A field's picture: how many characters of a field are shown, and how many a person can type.
+//   "@S30"    a text of up to 30 characters;
+//   "@N4"     a number of up to 4 characters ("@N-7.2": 7 with its sign, point and decimals).
+// Letter case does not matter ("@s100", "@n5"). "" is no picture.
+struct FieldPicture {
+  enum class Kind { Absent, Text, Number };  // Absent: no picture
+  Kind kind = Kind::Absent;
+  size_t width = 0;      // characters; 0 when absent
+  bool operator==(const FieldPicture &) const = default;
+};
+// Reads a picture. Returns false for one of another kind or without its width (*picture is then
+// no picture).
+ZOVRT_API bool parsePicture(const std::string &text, FieldPicture *picture);
+
+// One column of a LIST format.
+struct ListColumn {
+  int width = 0;         // dialog units
+  char align = 'L';      // L, R, C or D
+  int indent = 0;        // the number in parentheses, dialog units
+  bool right_border = false;  // "|"
+  bool resizable = false;     // "M"
+  std::string picture;   // "@s100" (text of up to 100 characters), "@n5" ...
+  FieldPicture field_picture;  // the picture, read
+};
+// Parses "161L(1)@s100@" and "124L(2)|M@S30@" (one column each; columns follow one another).
+// Returns false for a format it cannot read (a column picture included); columns then holds what
+// was read before the fault.
+ZOVRT_API bool parseListFormat(const std::string &format, std::vector<ListColumn> *columns);
+
 struct ControlDef {
   int feq = 0;                   // field equate; 0: none (cannot be named by number)
   ControlType type = ControlType::Prompt;
@@ -100,8 +131,12 @@ struct ControlDef {
   bool is_default = false;       // the default button: Enter presses it
   bool is_escape = false;        // the Escape button: Escape presses it
   std::string format;            // LIST column format ("161L(1)@s100@")
+  std::vector<ListColumn> columns;  // LIST: the format, read (empty without a format)
   bool drop = false;             // LIST: one-line drop-down list
-  std::string picture;           // ENTRY text picture ("@S30")
+  std::string picture;           // ENTRY picture ("@S30", "@n4")
+  FieldPicture field_picture;    // ENTRY: the picture, read
+  int radio = 0;                 // RADIO: its 1-based number among its OPTION's radios, in
+                                 // definition order (the OPTION's value that selects it)
   std::optional<Rgb> color;      // BOX and LINE outline colour
   std::optional<Rgb> fill;       // BOX fill colour
 };
@@ -128,19 +163,6 @@ struct ZOVRT_API Resource {
 // control and the fault when the document is not a valid resource. Never throws.
 ZOVRT_API std::shared_ptr<const Resource> validateWindowResource(const char *data, size_t size,
                                                                  std::string *error);
-
-// ---- One column of a LIST format ----
-struct ListColumn {
-  int width = 0;         // dialog units
-  char align = 'L';      // L, R, C or D
-  int indent = 0;        // the number in parentheses, dialog units
-  bool right_border = false;  // "|"
-  bool resizable = false;     // "M"
-  std::string picture;   // "@s100" (text of up to 100 characters), "@n5" ... ; "" shows the field as is
-};
-// Parses "161L(1)@s100@" and "124L(2)|M@S30@" (one column each; columns follow one another).
-// Returns false for a format it cannot read; columns then holds what was read before the fault.
-ZOVRT_API bool parseListFormat(const std::string &format, std::vector<ListColumn> *columns);
 
 // ---- A prepared window ----
 
@@ -181,6 +203,11 @@ struct ZOVRT_API Control {
   std::string shown_value;        // snapshot of the bound bytes as last displayed (ENTRY/TEXT/CHECK)
 
   bool takesFocus() const;       // ENTRY, TEXT, LIST, BUTTON, CHECK, RADIO, OPTION
+
+  // How many characters (bytes) an ENTRY or TEXT holds, whatever the backend: its bound field's
+  // or buffer's width (kUnboundLimit unbound), an ENTRY at most its picture's width.
+  static constexpr size_t kUnboundLimit = 0xFFFF;
+  size_t limit() const;
 };
 
 class ZOVRT_API Window {
@@ -218,7 +245,7 @@ class ZOVRT_API Window {
   size_t rows(const Control &c) const;
   std::string rowText(const Control &c, size_t row) const;
 
-  // The radios of an OPTION in definition order (1-based choice n is radios[n - 1]).
+  // The radios of an OPTION in definition order (the radio whose def.radio is n is radios[n - 1]).
   std::vector<const Control *> radios(const Control &option) const;
 
   // The picture of an IMAGE (or any picture name): the module's icon found by the icon-group rule

@@ -176,10 +176,10 @@ ControlDef control(const json &cj, const WindowDef &w, size_t i) {
   if (c.type == ControlType::Image && c.text.empty()) fail(where, "an IMAGE needs its picture name in \"text\"");
   if ((c.is_default || c.is_escape) && c.type != ControlType::Button)
     fail(where, "only a BUTTON can be the default or the Escape button");
-  if (c.type == ControlType::List && !c.format.empty()) {
-    std::vector<ListColumn> cols;
-    if (!parseListFormat(c.format, &cols)) fail(where, "the list format \"" + c.format + "\" cannot be read");
-  }
+  if (c.type == ControlType::List && !c.format.empty() && !parseListFormat(c.format, &c.columns))
+    fail(where, "the list format \"" + c.format + "\" cannot be read");
+  if (c.type == ControlType::Entry && !parsePicture(c.picture, &c.field_picture))
+    fail(where, "the picture \"" + c.picture + "\" cannot be read (a text \"@S30\" or a number \"@N4\")");
   naturalSize(c);
   return c;
 }
@@ -236,6 +236,10 @@ WindowDef window(const json &wj, size_t i, const std::set<std::string> &names) {
       fail(cw, "its parent must be an OPTION (for a RADIO) or a GROUP");
     if (c.parent == c.feq) fail(cw, "cannot be its own parent");
   }
+  // A RADIO's number in its OPTION: the OPTION's value that selects it.
+  std::unordered_map<int, int> radios_of;
+  for (ControlDef &c : w.controls)
+    if (c.type == ControlType::Radio) c.radio = ++radios_of[c.parent];
   // Parents form trees: following them up from any control never comes back to it.
   std::unordered_map<int, int> parent_of;
   for (const ControlDef &c : w.controls)
@@ -292,6 +296,37 @@ const WindowDef *Resource::find(const std::string &name) const {
   return nullptr;
 }
 
+bool parsePicture(const std::string &text, FieldPicture *picture) {
+  *picture = FieldPicture{};
+  if (text.empty()) return true;
+  size_t i = 2, n = text.size();
+  if (n < 3 || text[0] != '@') return false;
+  char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(text[1])));
+  if (kind != 'S' && kind != 'N') return false;
+  auto digits = [&](size_t *out) {
+    size_t start = i, v = 0;
+    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) {
+      v = v * 10 + size_t(text[i] - '0');
+      if (v > Control::kUnboundLimit) return false;
+      ++i;
+    }
+    *out = v;
+    return i > start;
+  };
+  size_t width = 0, decimals = 0;
+  if (kind == 'N' && text[i] == '-') ++i;  // a leading sign may be shown
+  if (!digits(&width) || width == 0) return false;
+  // A number's decimals are part of its width: "@N7.2" is 7 characters, the point included.
+  if (kind == 'N' && i < n && text[i] == '.') {
+    ++i;
+    if (!digits(&decimals) || decimals + 1 > width) return false;
+  }
+  if (i != n) return false;
+  picture->kind = kind == 'S' ? FieldPicture::Kind::Text : FieldPicture::Kind::Number;
+  picture->width = width;
+  return true;
+}
+
 bool parseListFormat(const std::string &format, std::vector<ListColumn> *columns) {
   columns->clear();
   size_t i = 0, n = format.size();
@@ -342,6 +377,7 @@ bool parseListFormat(const std::string &format, std::vector<ListColumn> *columns
     size_t end = format.find('@', i + 1);
     if (end == std::string::npos) return false;
     col.picture = format.substr(i, end - i);
+    if (!parsePicture(col.picture, &col.field_picture)) return false;
     i = end + 1;
     columns->push_back(std::move(col));
   }

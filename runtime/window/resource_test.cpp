@@ -113,6 +113,8 @@ TEST(WindowResource, DamagedResourcesAreRejectedWithAReason) {
       {win(R"({"feq": 1, "type": "BUTTON", "use": "?B", "at": [1, 1, 1, 1], "font": {"color": [1, 2]}})"), "[r, g, b]"},
       {win(R"({"feq": 1, "type": "BUTTON", "use": "?B", "at": [1, 1, 1, 1], "hidden": "yes"})"), "true or false"},
       {win(ok, R"(, "title": 5)"), "must be a text"},
+      {win(R"({"feq": 1, "type": "ENTRY", "use": "?E", "at": [1, 1, 1, 1], "picture": "@D6"})"), "picture \"@D6\" cannot"},
+      {win(R"({"feq": 1, "type": "LIST", "use": "?L", "at": [1, 1, 1, 1], "format": "10L@S@"})"), "cannot be read"},
   };
   for (const Case &c : cases) {
     std::string error;
@@ -138,6 +140,95 @@ TEST(ListFormat, ColumnsAreRead) {
   EXPECT_EQ(cols[1].picture, "@n5");
   for (const char *bad : {"", "L@s1@", "12", "12X@s1@", "12L(3@s1@", "12L@s1", "12L|Q@s1@", "99999999L@s1@"})
     EXPECT_FALSE(parseListFormat(bad, &cols)) << bad;
+}
+
+// The rule of every backend: how many characters an ENTRY takes from its picture and its bound
+// field, and a TEXT from its buffer.
+TEST(Pictures, LimitsOfEntriesAndTexts) {
+  using Kind = FieldPicture::Kind;
+  struct Case {
+    const char *picture;
+    bool readable;
+    FieldPicture read;
+  } pictures[] = {
+      {"", true, {}},
+      {"@S30", true, {Kind::Text, 30}},
+      {"@s259", true, {Kind::Text, 259}},
+      {"@n4", true, {Kind::Number, 4}},  // ?COPIES: 1 to 9999
+      {"@N-7.2", true, {Kind::Number, 7}},
+      {"@n5.4", true, {Kind::Number, 5}},
+      {"@S0", false, {}},  {"@S", false, {}},     {"S30", false, {}},    {"@D6", false, {}},
+      {"@S30x", false, {}}, {"@N4.", false, {}},  {"@N4.4", false, {}},  {"@S99999999", false, {}},
+  };
+  for (const Case &c : pictures) {
+    FieldPicture read{Kind::Text, 99};
+    EXPECT_EQ(parsePicture(c.picture, &read), c.readable) << c.picture;
+    EXPECT_EQ(read, c.read) << c.picture;
+  }
+
+  char field[64];
+  struct Limit {
+    ControlType type;
+    const char *picture;
+    size_t field;  // 0: unbound
+    size_t limit;
+  } limits[] = {
+      {ControlType::Entry, "@n4", 5, 4},    // the printer dialog's copies
+      {ControlType::Entry, "@S20", 30, 20}, // the fax number: fewer than its field holds
+      {ControlType::Entry, "@S30", 20, 20}, // never more than the field
+      {ControlType::Entry, "", 30, 30},
+      {ControlType::Entry, "@S10", 0, 10},
+      {ControlType::Entry, "", 0, Control::kUnboundLimit},
+      {ControlType::Text, "", 64, 64},
+      {ControlType::Text, "", 0, Control::kUnboundLimit},
+  };
+  for (const Limit &l : limits) {
+    Control c;
+    c.def.type = l.type;
+    ASSERT_TRUE(parsePicture(l.picture, &c.def.field_picture));
+    if (l.field) c.bind = bindText(field, static_cast<uint32_t>(l.field));
+    EXPECT_EQ(c.limit(), l.limit) << controlTypeName(l.type) << " " << l.picture << " over " << l.field;
+  }
+}
+
+// What every backend reads is resolved when the resource loads: an entry's picture, a list's
+// columns, a radio's number in its option.
+TEST(WindowResource, ControlRulesAreResolvedAtLoad) {
+  std::string error;
+  auto own = ownResource(&error);
+  ASSERT_TRUE(own) << error;
+  const WindowDef *pd = own->find("PRINTERDIALOG");
+  ASSERT_NE(pd, nullptr);
+  const ControlDef &copies = pd->controls[3];
+  EXPECT_EQ(copies.use, "?COPIES");
+  EXPECT_EQ(copies.field_picture, (FieldPicture{FieldPicture::Kind::Number, 4}));
+
+  auto res = load(zovrt::testing::kTestResource, &error);
+  ASSERT_TRUE(res) << error;
+  const WindowDef &all = *res->find("T$ALL");
+  const ControlDef &rows = all.controls[6];
+  ASSERT_EQ(rows.columns.size(), 1u);
+  EXPECT_EQ(rows.columns[0].width, 80);
+  EXPECT_EQ(rows.columns[0].indent, 2);
+  EXPECT_EQ(rows.columns[0].field_picture, (FieldPicture{FieldPicture::Kind::Text, 20}));
+  EXPECT_EQ(all.controls[4].radio, 1);
+  EXPECT_EQ(all.controls[5].radio, 2);
+  EXPECT_EQ(all.controls[3].radio, 0);  // the OPTION itself
+
+  // Radios are numbered within their own option, whatever lies between them.
+  auto two = load(R"({"windows": [{"name": "W", "controls": [
+      {"feq": 1, "type": "OPTION", "use": "?A", "at": [0, 0, 9, 9]},
+      {"feq": 2, "type": "OPTION", "use": "?B", "at": [0, 0, 9, 9]},
+      {"feq": 3, "type": "RADIO", "use": "?A:1", "at": [0, 0, 9, 9], "parent": 1},
+      {"feq": 4, "type": "RADIO", "use": "?B:1", "at": [0, 0, 9, 9], "parent": 2},
+      {"feq": 5, "type": "BUTTON", "use": "?X", "at": [0, 0, 9, 9]},
+      {"feq": 6, "type": "RADIO", "use": "?A:2", "at": [0, 0, 9, 9], "parent": 1}]}]})",
+                  &error);
+  ASSERT_TRUE(two) << error;
+  const WindowDef &w = two->windows[0];
+  EXPECT_EQ(w.controls[2].radio, 1);
+  EXPECT_EQ(w.controls[3].radio, 1);
+  EXPECT_EQ(w.controls[5].radio, 2);
 }
 
 TEST(MessageText, EachBarStartsALine) {

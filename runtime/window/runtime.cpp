@@ -264,16 +264,6 @@ std::string valueText(const Control &c) {
   return std::string(p, n);
 }
 
-size_t contentLimit(const Control &c) {
-  size_t limit = c.bind.addr ? c.bind.size : 0xFFFF;
-  const std::string &pic = c.def.picture;
-  if (c.def.type == ControlType::Entry && pic.size() > 2 && pic[0] == '@' && (pic[1] == 's' || pic[1] == 'S')) {
-    size_t n = std::strtoul(pic.c_str() + 2, nullptr, 10);
-    if (n > 0) limit = std::min(limit, n);
-  }
-  return limit;
-}
-
 void displayControl(Window &w, Control &c) {
   switch (c.def.type) {
     case ControlType::Entry:
@@ -493,9 +483,7 @@ void SELECT(int feq, long n) {
       break;
     case ControlType::Radio:
       if (Control *opt = w->byFeq(c->def.parent)) {
-        auto rs = w->radios(*opt);
-        for (size_t i = 0; i < rs.size(); ++i)
-          if (rs[i] == c) opt->selected = static_cast<long>(i + 1);
+        opt->selected = c->def.radio;
         changed(*w, opt);
       }
       break;

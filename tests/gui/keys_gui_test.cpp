@@ -56,6 +56,61 @@ TEST_F(KeysGui, EnterAcceptsTheEntryThenPressesTheDefaultButton) {
   EXPECT_EQ(seen, (Events{{EVENT_ACCEPTED, kFrom}, {EVENT_ACCEPTED, kOk}}));
 }
 
+// The printer dialog's ?COPIES (picture "@n4") takes the same four characters in a real window as
+// in the automation backend: "12345" typed keeps "1234", which OK stores as the copies.
+TEST_F(KeysGui, CopiesTakeTheSameFourDigitsInBothBackends) {
+  auto copies = [] {
+    zov_printer p;
+    zov_printer_get(&p);
+    return p.copies;
+  };
+  auto oneCopy = [] {
+    zov_printer p;
+    zov_printer_get(&p);
+    p.copies = 1;
+    zov_printer_set(&p);
+  };
+
+  oneCopy();
+  struct Typed {
+    int waits = 0;
+    std::string shown;
+  } typed;
+  zov_ui_drive(
+      [](zov_ui *ui, void *ctx) {
+        auto &t = *static_cast<Typed *>(ctx);
+        if (t.waits++ > 0) return;  // OK refused: doing nothing closes the dialog
+        zov_ui_act(ui, "type", "?COPIES", "12345");
+        const char *text = zov_ui_str(ui, "?COPIES", "text");
+        t.shown = text ? text : "<null>";
+        zov_ui_act(ui, "click", "?OK", nullptr);
+      },
+      &typed);
+  int automated = PRINTERDIALOG("Copies");
+  zov_ui_drive(nullptr, nullptr);
+  EXPECT_EQ(typed.shown, "1234");
+  EXPECT_EQ(automated, 1);
+  EXPECT_EQ(copies(), 1234);
+
+  oneCopy();
+  int real = -1;
+  {
+    Xdo::Helper person("Copies", [](const Xdo &x) {
+      x.key("alt+c");  // "&Copies:" moves to the entry
+      x.keys("End BackSpace BackSpace BackSpace BackSpace BackSpace");
+      x.type("12345");
+      x.key("Return");  // OK
+      // Should OK be refused the dialog stays: Escape cancels it, so that the test ends.
+      auto shown = [] { return !zovtest::run({"xdotool", "search", "--onlyvisible", "--name", "^Copies$"}).out.empty(); };
+      for (int i = 0; i < 100 && shown(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (shown()) x.key("Escape");
+    });
+    real = PRINTERDIALOG("Copies");
+  }
+  EXPECT_EQ(real, 1);
+  EXPECT_EQ(copies(), 1234);
+}
+
 TEST_F(KeysGui, AltButtonLetterPressesTheButton) {
   unsigned char also = 0;
   Events seen;

@@ -160,9 +160,7 @@ int zov_ui_int(const zov_ui *ui, const char *use, const char *what) {
     case ControlType::Radio:
       if (is("value")) {
         const Control *opt = w.byFeq(c->def.parent);
-        if (opt == nullptr) return 0;
-        auto rs = w.radios(*opt);
-        return opt->selected >= 1 && static_cast<size_t>(opt->selected) <= rs.size() && rs[opt->selected - 1] == c ? 1 : 0;
+        return opt != nullptr && opt->selected == c->def.radio ? 1 : 0;
       }
       break;
     case ControlType::List:

@@ -94,9 +94,8 @@ void WindowState::stepRadio(size_t index, int step) {
   Control *option = model.byFeq(c.def.parent);
   if (option == nullptr) return;
   std::vector<const Control *> radios = model.radios(*option);
-  auto at = std::find(radios.begin(), radios.end(), &c);
-  if (at == radios.end()) return;
-  size_t n = radios.size(), i = size_t(at - radios.begin());
+  size_t n = radios.size(), i = size_t(c.def.radio - 1);
+  if (c.def.radio < 1 || i >= n) return;
   for (size_t k = 1; k < n; ++k) {
     const Control *next = radios[(i + n + (step > 0 ? k : n - k)) % n];
     if (model.visible(*next) && model.enabled(*next)) {

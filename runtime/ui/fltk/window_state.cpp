@@ -65,17 +65,6 @@ std::string menuLabel(const std::string &row) {
   return out;
 }
 
-// The widest text an ENTRY takes: the number of its picture ("@S30": 30), within its field.
-int entryLimit(const Control &c) {
-  int limit = 0;
-  const std::string &pic = c.def.picture;
-  size_t digits = pic.find_first_of("0123456789");
-  if (digits != std::string::npos) limit = std::atoi(pic.c_str() + digits);
-  if (c.bind.addr != nullptr && c.bind.size > 0 && (limit == 0 || int(c.bind.size) < limit))
-    limit = int(c.bind.size);
-  return limit;
-}
-
 // ---- WindowState ----
 
 WindowState::WindowState(FltkBackend &b, Window &m) : backend(b), model(m) {}
@@ -150,8 +139,7 @@ Fl_Widget *WindowState::makeWidget(Control &c, Ref *ref) {
     case ControlType::Entry: {
       auto *entry = new Focusing<Fl_Input>(ref, 0, 0, 1, 1);
       entry->when(FL_WHEN_CHANGED);
-      int limit = entryLimit(c);
-      if (limit > 0) entry->maximum_size(limit);
+      entry->maximum_size(int(c.limit()));
       entry->textfont(f.face);
       entry->textsize(f.size);
       widget = entry;
@@ -161,7 +149,7 @@ Fl_Widget *WindowState::makeWidget(Control &c, Ref *ref) {
       auto *text = new Focusing<Fl_Multiline_Input>(ref, 0, 0, 1, 1);
       text->when(FL_WHEN_CHANGED);
       text->wrap(1);
-      if (c.bind.size > 0) text->maximum_size(int(c.bind.size));
+      text->maximum_size(int(c.limit()));
       text->textfont(f.face);
       text->textsize(f.size);
       widget = text;
@@ -327,8 +315,7 @@ void WindowState::syncRows(Control &c, Slot &slot) {
     return;
   }
   auto *browser = static_cast<Browser *>(slot.widget);
-  std::vector<ListColumn> columns;
-  parseListFormat(c.def.format, &columns);
+  const std::vector<ListColumn> &columns = c.def.columns;
   slot.columns.clear();
   std::vector<int> borders;
   int right = 0;
@@ -362,12 +349,7 @@ void WindowState::syncControl(Control &c, Slot &slot) {
   if (enabled != (widget->active() != 0)) enabled ? widget->activate() : widget->deactivate();
   if (c.def.type == ControlType::Radio) {
     const Control *option = model.byFeq(c.def.parent);
-    int chosen = 0;
-    if (option != nullptr) {
-      std::vector<const Control *> radios = model.radios(*option);
-      for (size_t i = 0; i < radios.size(); ++i)
-        if (radios[i] == &c && long(i + 1) == option->selected) chosen = 1;
-    }
+    int chosen = option != nullptr && option->selected == c.def.radio ? 1 : 0;
     auto *radio = static_cast<Fl_Round_Button *>(widget);
     if (radio->value() != chosen) radio->value(chosen);
   }

@@ -30,12 +30,11 @@
 namespace zovrt::fltk {
 
 // A text as an FLTK label (CR LF lines, "@" as itself), a model text as an input widget shows it
-// and back, a list row as a menu item, and the widest text an ENTRY takes.
+// and back, and a list row as a menu item.
 std::string labelText(const std::string &s);
 std::string toWidget(const std::string &s);
 std::string toModel(const char *v);
 std::string menuLabel(const std::string &row);
-int entryLimit(const Control &c);
 
 // The status line's text and height as last drawn (fltk_backend.cpp keeps them for statusShown
 // and statusLineHeight).
