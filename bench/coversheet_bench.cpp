@@ -19,7 +19,7 @@
 
 #include "runtime/table/sqlite/sql.h"
 #include "faxentry/coversheet.h"
-#include "faxentry/record.h"
+#include "runtime/common/field.h"
 #include "zov/driver.h"
 #include "zov/ui.h"
 #include "zov/zov.h"
@@ -29,6 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace zov::faxentry;
+using zovrt::Field;
 
 constexpr int kSheets = 10000;
 constexpr double kMostRatio = 2.0;

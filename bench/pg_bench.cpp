@@ -187,7 +187,7 @@ void decode(const PGresult *r, int row, unsigned char *rec, std::string &memo) {
       std::string_view b = pg::binaryBytes(r, row, int(i) + 1);
       zovrt::table::putText(rec + f.offset, f.width, b.data(), b.size());
     } else {
-      zovrt::table::putNumber(rec + f.offset, f.type, pg::binaryInt(r, row, int(i) + 1));
+      zovrt::putNumber(rec + f.offset, f.type, pg::binaryInt(r, row, int(i) + 1));
     }
   }
   memo.assign(pg::binaryBytes(r, row, int(type->count) + 1));
@@ -279,9 +279,9 @@ void rawAdd(benchmark::State &state) {
         if (fl.type == ZOV_STRING)
           p.bytes(rec + fl.offset, fl.width);
         else if (fl.type == ZOV_SHORT)
-          p.int2(zovrt::table::getNumber(rec + fl.offset, fl.type));
+          p.int2(zovrt::getNumber(rec + fl.offset, fl.type));
         else
-          p.int4(zovrt::table::getNumber(rec + fl.offset, fl.type));
+          p.int4(zovrt::getNumber(rec + fl.offset, fl.type));
       }
       std::string_view memo = zovrt::table::storedMemo(ZOV__FAX.memos[0]);
       p.bytes(memo.data(), memo.size());

@@ -16,7 +16,7 @@
 
 #include "faxentry/coversheet.h"
 #include "faxentry/lockcount.h"
-#include "faxentry/record.h"
+#include "runtime/common/field.h"
 #include "runtime/zovrt.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
@@ -24,7 +24,6 @@
 namespace {
 
 using namespace zovrt;
-using zov::faxentry::Field;
 using zov::faxentry::fetchCoverSheet;
 
 // Field equates of "P7$CVRSELEWINDOW".

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "faxentry/record.h"
+#include "runtime/common/field.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
 

@@ -11,6 +11,7 @@
 namespace {
 
 using namespace zov::faxentry;
+using zovrt::Field;
 using namespace zov::faxtest;
 
 std::string cvrPath() { return zovrt::clip(CVR_Path, sizeof CVR_Path); }

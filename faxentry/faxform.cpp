@@ -13,14 +13,13 @@
 #include <cstring>
 
 #include "faxentry/coversheet.h"
-#include "faxentry/record.h"
+#include "runtime/common/field.h"
 #include "runtime/zovrt.h"
 #include "zov/zov.h"
 
 namespace {
 
 using namespace zovrt;
-using zov::faxentry::Field;
 
 // Field equates of "P12$FAXFORM".
 enum : int {
@@ -70,7 +69,7 @@ void appendDialSuffix(const FaxFields &fax) {
 class FaxForm {
  public:
   FaxForm(const char *folder, const char *application)
-      : folder_(folder), application_(application), comment_(zov::faxentry::memoNamed(ZOV__FAX, "FAX:FaxComment")) {
+      : folder_(folder), application_(application), comment_(memoNamed(ZOV__FAX, "FAX:FaxComment")) {
     zov::faxentry::clearEntry(entry_);
   }
 

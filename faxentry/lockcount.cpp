@@ -7,12 +7,14 @@
 #include <thread>
 
 #include "faxentry/coversheet.h"
-#include "faxentry/record.h"
+#include "runtime/common/field.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
 
 namespace zov::faxentry {
 namespace {
+
+using zovrt::Field;
 
 // The pause between two attempts to take the write lock.
 constexpr std::chrono::milliseconds kRetryPause{100};

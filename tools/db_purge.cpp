@@ -1,8 +1,10 @@
-// `zov db purge-mark`: sets, clears or shows the mark of a Purge All in progress, the value 86
-// in SYS:FU1 of the first system record in record order (what CHECKPURGEALL reads). A change is
+// `zov db purge-mark`: sets, clears or shows the mark of a Purge All in progress (purge/marker.h)
+// in the first system record in record order (what CHECKPURGEALL reads). A change is
 // one transaction: the first record is read and written back under the data file's write lock.
-#include <cstring>
+#include <string>
 
+#include "purge/marker.h"
+#include "runtime/common/field.h"
 #include "tools/command.h"
 #include "tools/db_commands.h"
 #include "tools/db_records.h"
@@ -11,24 +13,13 @@
 namespace zovtool::db {
 namespace {
 
-constexpr int32_t kPurgeInProgress = 86;  // SYS:FU1 while a Purge All is in progress
+using zov::purge::kPurgeInProgress;
 
-const zov_field &markerField() {
-  const zov_type *type = ZOV__SYS.type;
-  for (uint32_t i = 0; i < type->count; ++i)
-    if (std::strcmp(type->fields[i].name, "SYS:FU1") == 0) return type->fields[i];
-  return type->fields[0];  // not reached: the declaration has SYS:FU1
-}
+int32_t marker() { return zovrt::Field(ZOV__SYS, zov::purge::kMarkerField).number(); }
+void setMarker(int32_t value) { zovrt::Field(ZOV__SYS, zov::purge::kMarkerField).setNumber(value); }
 
-int32_t marker() {
-  const zov_field &f = markerField();
-  return static_cast<int32_t>(getInteger(ZOV__SYS.record + f.offset, f.width));
-}
-
-void setMarker(int32_t value) {
-  const zov_field &f = markerField();
-  putInteger(ZOV__SYS.record + f.offset, f.width, value);
-}
+// The marker's field holding a value, as the messages show it: "SYS:FU1 = 0".
+std::string markerIs(int32_t value) { return std::string(zov::purge::kMarkerField) + " = " + std::to_string(value); }
 
 // Reads the first system record; true when there is one, false at an empty table (error "").
 bool firstRecord(std::string &error) {
@@ -61,8 +52,8 @@ int purgeMark(const Args &args) {
     const bool found = firstRecord(error);
     if (!error.empty()) return fail(error);
     if (found && marker() == kPurgeInProgress)
-      return answer("a Purge All is marked in progress in " + where + " (SYS:FU1 = 86)\n");
-    return answer("no Purge All is marked in " + where + (found ? " (SYS:FU1 = " + std::to_string(marker()) + ")\n"
+      return answer("a Purge All is marked in progress in " + where + " (" + markerIs(kPurgeInProgress) + ")\n");
+    return answer("no Purge All is marked in " + where + (found ? " (" + markerIs(marker()) + ")\n"
                                                                 : " (the system table is empty)\n"));
   }
 
@@ -76,18 +67,18 @@ int purgeMark(const Args &args) {
       CLEAR(ZOV__SYS.record, ZOV__SYS.type, 0);
       setMarker(kPurgeInProgress);
       FILE_ADD(sys.table);
-      done = "marked a Purge All in progress in " + where + " (added the first system record, SYS:FU1 = 86)\n";
+      done = "marked a Purge All in progress in " + where + " (added the first system record, " + markerIs(kPurgeInProgress) + ")\n";
     } else if (action == "set" && marker() != kPurgeInProgress) {
       setMarker(kPurgeInProgress);
       FILE_PUTf(sys.table);
-      done = "marked a Purge All in progress in " + where + " (SYS:FU1 = 86)\n";
+      done = "marked a Purge All in progress in " + where + " (" + markerIs(kPurgeInProgress) + ")\n";
     } else if (action == "set") {
       done = "a Purge All was marked in progress in " + where + " already\n";
       wrote = false;
     } else if (found && marker() == kPurgeInProgress) {
       setMarker(0);
       FILE_PUTf(sys.table);
-      done = "cleared the Purge All mark in " + where + " (SYS:FU1 = 0)\n";
+      done = "cleared the Purge All mark in " + where + " (" + markerIs(0) + ")\n";
     } else {
       done = "no Purge All was marked in " + where + "; nothing was changed\n";
       wrote = false;

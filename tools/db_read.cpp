@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "runtime/common/field.h"
 #include "tools/command.h"
 #include "tools/db_commands.h"
 #include "tools/db_records.h"
@@ -32,9 +33,9 @@ void lowestKeyValue(zov_table *t, const zov_key *k) {
     if (f.type == ZOV_STRING) {
       std::memset(at, descending ? 0xFF : 0x00, f.width);
     } else if (f.type == ZOV_SHORT) {
-      putInteger(at, f.width, descending ? std::numeric_limits<int16_t>::max() : std::numeric_limits<int16_t>::min());
+      zovrt::putNumber(at, f.type, descending ? std::numeric_limits<int16_t>::max() : std::numeric_limits<int16_t>::min());
     } else {
-      putInteger(at, f.width, descending ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min());
+      zovrt::putNumber(at, f.type, descending ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min());
     }
   }
 }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 
+#include "runtime/common/field.h"
 #include "tools/db_tables.h"
 #include "zov/driver.h"
 
@@ -188,7 +189,7 @@ class RecordEvents : public nlohmann::json_sax<json> {
       return stop(slotName() + range(f));
     }
     if (n < lo || n > hi) return stop(slotName() + range(f));
-    putInteger(record_.bytes.data() + f.offset, f.width, n);
+    zovrt::putNumber(record_.bytes.data() + f.offset, f.type, n);
     return true;
   }
 
@@ -235,17 +236,6 @@ ReadResult readRecords(const zov_table *t, const std::string &source, std::FILE 
   return outcome(events, finished, source);
 }
 
-void putInteger(unsigned char *at, uint16_t width, int64_t value) {
-  for (uint16_t i = 0; i < width; ++i) at[i] = static_cast<unsigned char>((static_cast<uint64_t>(value) >> (8 * i)) & 0xFF);
-}
-
-int64_t getInteger(const unsigned char *at, uint16_t width) {
-  uint64_t v = 0;
-  for (uint16_t i = 0; i < width; ++i) v |= static_cast<uint64_t>(at[i]) << (8 * i);
-  if (width == 2) return static_cast<int16_t>(v);
-  return static_cast<int32_t>(v);
-}
-
 nlohmann::ordered_json recordObject(const zov_table *t) {
   nlohmann::ordered_json object = nlohmann::ordered_json::object();
   for (uint32_t i = 0; i < t->type->count; ++i) {
@@ -254,7 +244,7 @@ nlohmann::ordered_json recordObject(const zov_table *t) {
     if (f.type == ZOV_STRING)
       object[shortName(f.name)] = textOf(reinterpret_cast<const char *>(at), f.width);
     else
-      object[shortName(f.name)] = getInteger(at, f.width);
+      object[shortName(f.name)] = zovrt::getNumber(at, f.type);
   }
   for (uint32_t m = 0; m < t->memo_count; ++m) {
     const zov_memo *memo = t->memos[m];

@@ -41,9 +41,6 @@ ReadResult readRecords(const zov_table *t, const std::string &source, std::FILE 
 // prefix, texts without trailing blanks.
 nlohmann::ordered_json recordObject(const zov_table *t);
 
-void putInteger(unsigned char *at, uint16_t width, int64_t value);
-int64_t getInteger(const unsigned char *at, uint16_t width);
-
 // The memo buffers while records are added: a fixed-size memo takes its text blank-padded; a memo
 // without fixed length points at text kept here, NUL-terminated, for the length of one add. The
 // driver keeps the texts it allocates itself for such memos, so the pointer it had is put back.

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "faxentry/record.h"
+#include "runtime/common/field.h"
 #include "runtime/printer/devices.h"
 #include "runtime/printer/profile.h"
 #include "tools/command.h"
@@ -30,7 +30,7 @@ namespace zovtool {
 namespace {
 
 namespace fs = std::filesystem;
-using zov::faxentry::Field;
+using zovrt::Field;
 
 constexpr const char *kName = "demo";
 

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "faxentry/record.h"
+#include "purge/marker.h"
+#include "runtime/common/field.h"
 #include "tools/command.h"
 #include "tools/options.h"
 #include "tools/session.h"
@@ -20,8 +21,8 @@
 namespace zovtool {
 namespace {
 
-using zov::faxentry::Field;
-using zov::faxentry::memoNamed;
+using zovrt::Field;
+using zovrt::memoNamed;
 
 // Width of the part of CVR_Path that follows the folder: "\ZOV.TPS\!ZOV_CVRHDR".
 constexpr size_t kCoverSheetNameWidth = 20;
@@ -387,7 +388,7 @@ Answer runPurgeCheck(const std::string &system_file) {
   a.json["result"] = r;
   // The purge marker of the first system record, which the call has read into the buffer.
   a.json["fu1"] = nullptr;
-  if (has_record) a.json["fu1"] = Field(ZOV__SYS, "SYS:FU1").number();
+  if (has_record) a.json["fu1"] = Field(ZOV__SYS, zov::purge::kMarkerField).number();
   if (--SYS_Open == 0) FILE_CLOSE(&ZOV__SYS);
   a.status = kExitOk;  // the message has no Cancel: the answer is in result
   return a;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <functional>
 
-#include "faxentry/record.h"
+#include "runtime/common/field.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
 
@@ -15,7 +15,7 @@ namespace zovtool {
 namespace {
 
 namespace fs = std::filesystem;
-using zov::faxentry::Field;
+using zovrt::Field;
 
 // Sets a path variable (fixed-width, blank-padded); false when the name does not fit.
 bool setPath(char *variable, size_t width, const std::string &name) {

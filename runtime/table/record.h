@@ -1,5 +1,5 @@
-// The values of a record buffer as every engine stores and reads them: numbers little-endian and
-// signed in the buffer, text fields of fixed width (blank-padded), memo texts without padding.
+// The values of a record buffer as every engine stores and reads them: numbers through the record
+// field codec, text fields of fixed width (blank-padded), memo texts without padding.
 #ifndef ZOV_RUNTIME_TABLE_RECORD_H
 #define ZOV_RUNTIME_TABLE_RECORD_H
 
@@ -7,24 +7,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "runtime/common/field.h"
 #include "zov/tables.h"
 
 namespace zovrt::table {
-
-// A SHORT or LONG field of a record.
-inline int32_t getNumber(const unsigned char *p, uint16_t type) {
-  if (type == ZOV_SHORT) return static_cast<int16_t>(uint16_t(p[0] | (p[1] << 8)));
-  return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-
-inline void putNumber(unsigned char *p, uint16_t type, int64_t value) {
-  uint32_t v = static_cast<uint32_t>(value);
-  p[0] = v & 0xFF;
-  p[1] = (v >> 8) & 0xFF;
-  if (type == ZOV_SHORT) return;
-  p[2] = (v >> 16) & 0xFF;
-  p[3] = (v >> 24) & 0xFF;
-}
 
 // A stored text into a text field of `width`: cut to the width, padded with blanks.
 inline void putText(unsigned char *p, uint16_t width, const void *data, size_t n) {

@@ -9,15 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/common/field.h"
+
 namespace zovrt {
 namespace {
-
-int32_t readInt(const unsigned char *p, int width) {
-  uint32_t v = 0;
-  for (int i = 0; i < width; ++i) v |= uint32_t(p[i]) << (8 * i);
-  if (width == 2) return static_cast<int16_t>(v);
-  return static_cast<int32_t>(v);
-}
 
 // A field through a column picture: a text picture ("@s100") keeps up to its width of a text; a
 // number is shown in decimal and never cut (a number cut short would read as another number).
@@ -27,10 +22,9 @@ std::string showField(const std::string &entry, const zov_field &f, const FieldP
   const unsigned char *p = reinterpret_cast<const unsigned char *>(entry.data()) + f.offset;
   size_t avail = entry.size() - f.offset;
   std::string out;
-  if (f.type == ZOV_SHORT || f.type == ZOV_LONG) {
-    int width = f.type == ZOV_SHORT ? 2 : 4;
-    if (avail < size_t(width)) return {};
-    out = std::to_string(readInt(p, width));
+  if (isNumber(f.type)) {
+    if (avail < numberWidth(f.type)) return {};
+    out = std::to_string(getNumber(p, f.type));
   } else {
     size_t n = std::min<size_t>(f.width, avail);
     out.assign(reinterpret_cast<const char *>(p), n);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/common/error.h"
+#include "runtime/common/field.h"
 #include "runtime/window/runtime.h"
 
 namespace zovrt {
@@ -29,21 +30,18 @@ struct QueueOps {
     if (q.layout_ == nullptr || q.layout_->fields == nullptr || n < 1 || uint32_t(n) > q.layout_->count)
       return nullptr;
     const zov_field *f = &q.layout_->fields[n - 1];
-    uint32_t width = f->type == ZOV_SHORT ? 2 : f->type == ZOV_LONG ? 4 : f->width;
-    if (f->offset + width > q.layout_->size) return nullptr;
+    if (f->offset + fieldSize(*f) > q.layout_->size) return nullptr;
     return f;
   }
 
-  static long number(const std::string &e, const zov_field &f) {
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(e.data()) + f.offset;
-    if (f.type == ZOV_SHORT) return static_cast<int16_t>(uint16_t(p[0] | p[1] << 8));
-    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+  static int32_t number(const std::string &e, const zov_field &f) {
+    return getNumber(reinterpret_cast<const unsigned char *>(e.data()) + f.offset, f.type);
   }
 
   // <0, 0, >0 as a's field sorts before, with, after b's.
   static int compare(const std::string &a, const std::string &b, const zov_field &f) {
-    if (f.type == ZOV_SHORT || f.type == ZOV_LONG) {
-      long x = number(a, f), y = number(b, f);
+    if (isNumber(f.type)) {
+      int32_t x = number(a, f), y = number(b, f);
       return x < y ? -1 : x > y ? 1 : 0;
     }
     return std::memcmp(a.data() + f.offset, b.data() + f.offset, f.width);

@@ -9,7 +9,7 @@
 namespace {
 
 using namespace zov::faxtest;
-using zov::faxentry::Field;
+using zovrt::Field;
 
 constexpr size_t kCommentWidth = 1000;
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "faxentry/record.h"
+#include "runtime/common/field.h"
 #include "zov/driver.h"
 #include "zov/ui.h"
 #include "zov/zov.h"
@@ -66,7 +66,7 @@ class Workstation {
   Workstation &operator=(const Workstation &) = delete;
 
   zov_table &table() { return table_; }
-  faxentry::Field field(const char *name) { return faxentry::Field(table_, name); }
+  zovrt::Field field(const char *name) { return zovrt::Field(table_, name); }
 
   void create() {
     FILE_CREATE(&table_);

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "faxentry/record.h"
+#include "runtime/common/field.h"
 #include "runtime/zovrt.h"
 #include "zov/driver.h"
 #include "zov/ui.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-using zov::faxentry::Field;
+using zovrt::Field;
 
 struct Chooser {
   int32_t current = 0;

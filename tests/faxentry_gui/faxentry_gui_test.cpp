@@ -45,12 +45,12 @@ class FaxEntryGui : public zovtest::XvfbTest {
     CLEAR(ZOV__FAX.record, ZOV__FAX.type, 0);
     CLEAR(ZOV__REP.record, ZOV__REP.type, 0);
     std::memset(ZOV__FAX.memos[0]->text, ' ', ZOV__FAX.memos[0]->size);
-    zov::faxentry::Field(ZOV__FAX, "FAX:FAXFROM").assign("Billing office");
-    zov::faxentry::Field(ZOV__FAX, "FAX:RECCOMPANY").assign("Lee & Sons");
-    zov::faxentry::Field(ZOV__FAX, "FAX:RECFAX").assign("555-1234");
-    zov::faxentry::Field(ZOV__FAX, "FAX:FAXSUBJECT").assign("Invoice 42");
-    zov::faxentry::Field(ZOV__FAX, "FAX:CALLTYPE").setNumber(1);
-    zov::faxentry::Field(ZOV__REP, "REP:DIALSFX_LOCAL").assign("#9");
+    zovrt::Field(ZOV__FAX, "FAX:FAXFROM").assign("Billing office");
+    zovrt::Field(ZOV__FAX, "FAX:RECCOMPANY").assign("Lee & Sons");
+    zovrt::Field(ZOV__FAX, "FAX:RECFAX").assign("555-1234");
+    zovrt::Field(ZOV__FAX, "FAX:FAXSUBJECT").assign("Invoice 42");
+    zovrt::Field(ZOV__FAX, "FAX:CALLTYPE").setNumber(1);
+    zovrt::Field(ZOV__REP, "REP:DIALSFX_LOCAL").assign("#9");
   }
   void TearDown() override { EXPECT_EQ(CVR_Open, 0); }
 
@@ -79,9 +79,9 @@ TEST_F(FaxEntryGui, FaxFormTypedRecipientAndEnter) {
     r = ZOV_FAXFORM(dir_.c_str(), "BILLING");
   }
   EXPECT_EQ(r, 1);
-  EXPECT_EQ(zov::faxentry::Field(ZOV__FAX, "FAX:RECNAME").clipped(), "Dana Fox");
-  EXPECT_EQ(zov::faxentry::Field(ZOV__FAX, "FAX:RECFAX").clipped(), "555-1234#9");
-  EXPECT_EQ(zov::faxentry::Field(ZOV__FAX, "FAX:CVRSHEET").number(), 22);  // Invoice cover, row 1
+  EXPECT_EQ(zovrt::Field(ZOV__FAX, "FAX:RECNAME").clipped(), "Dana Fox");
+  EXPECT_EQ(zovrt::Field(ZOV__FAX, "FAX:RECFAX").clipped(), "555-1234#9");
+  EXPECT_EQ(zovrt::Field(ZOV__FAX, "FAX:CVRSHEET").number(), 22);  // Invoice cover, row 1
 }
 
 // Without cover sheets the section (controls 11 to 17) is disabled; Escape cancels.

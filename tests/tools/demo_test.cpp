@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "faxentry/record.h"
+#include "runtime/common/field.h"
 #include "tests/tools/run.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
@@ -92,7 +92,7 @@ TEST(ZovDemo, WholeRoadWithTheSampleScript) {
   FILE_SETf(&ZOV__FAX);
   FILE_NEXT(&ZOV__FAX);
   EXPECT_EQ(ERRCODE(), 0);
-  using zov::faxentry::Field;
+  using zovrt::Field;
   EXPECT_EQ(Field(ZOV__FAX, "FAX:SYSID").number(), 1);
   EXPECT_EQ(Field(ZOV__FAX, "FAX:RECNAME").clipped(), "Ann Lee");
   EXPECT_EQ(Field(ZOV__FAX, "FAX:CVRSHEET").number(), 1);

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <set>
 
-#include "faxentry/record.h"
+#include "runtime/common/field.h"
 #include "tests/tools/run.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
@@ -54,7 +54,7 @@ class FaxTable {
 
   std::vector<int32_t> ids() {
     std::vector<int32_t> out;
-    zov::faxentry::Field id(ZOV__FAX, "FAX:SYSID");
+    zovrt::Field id(ZOV__FAX, "FAX:SYSID");
     FILE_SETf(&ZOV__FAX);
     for (FILE_NEXT(&ZOV__FAX); ERRCODE() == 0; FILE_NEXT(&ZOV__FAX)) out.push_back(id.number());
     return out;
