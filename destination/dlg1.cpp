@@ -11,6 +11,7 @@
 #include <string>
 
 #include "destination/frame.h"
+#include "resources/equates.h"
 #include "zov/zov.h"
 
 namespace zov::destination {
@@ -18,11 +19,8 @@ namespace {
 
 using namespace zovrt;
 
-// Field equates of "P2$DLG1".
-enum : int {
-  kPrinterDesc = 2, kRptDest = 3, kList1 = 6, kSelectPrinter = 7, kOkButton = 8, kSelectPrinter2 = 9,
-  kCancelButton = 10, kOnOff = 11, kProcessToggle = 12, kFaxImage = 15, kEmailImage = 16, kAlsoPrintCheck = 17,
-};
+using namespace zov::equates::dlg1;
+
 constexpr SharedControls kControls = {kPrinterDesc, kRptDest,      kList1, kSelectPrinter, kOkButton,
                                       kSelectPrinter2, kCancelButton, 15};
 
@@ -36,7 +34,7 @@ class ProcessingDialog : public Frame {
 
  private:
   Window *prepareWindow(char *description, Queue &printers) override {
-    return pwopen(kModule, "P2$DLG1",
+    return pwopen(kModule, kWindow,
                   {bindText(description, kDescriptionWidth), bindQueue(printers), bindByte(&alsoPrint_)});
   }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "destination/frame.h"
+#include "resources/equates.h"
 #include "zov/zov.h"
 
 namespace zov::destination {
@@ -19,12 +20,8 @@ namespace {
 
 using namespace zovrt;
 
-// Field equates of "P4$DLG2".
-enum : int {
-  kPrinterDesc = 4, kRptDest = 5, kList1 = 8, kSelectPrinter = 9, kOkButton = 10, kSelectPrinter2 = 11,
-  kCancelButton = 12, kOpString = 15, kFaxGroup = 16, kFaxCheck = 18, kEmailGroup = 19, kEmailCheck = 21,
-  kHtmlGroup = 22, kHtmlCheck = 24, kAlsoPrintCheck = 25,
-};
+using namespace zov::equates::dlg2;
+
 constexpr SharedControls kControls = {kPrinterDesc, kRptDest,      kList1, kSelectPrinter, kOkButton,
                                       kSelectPrinter2, kCancelButton, 16};
 
@@ -49,7 +46,7 @@ class ChannelDialog : public Frame {
 
  private:
   Window *prepareWindow(char *description, Queue &printers) override {
-    return pwopen(kModule, "P4$DLG2",
+    return pwopen(kModule, kWindow,
                   {bindText(description, kDescriptionWidth), bindQueue(printers), bindByte(&checked_[0]),
                    bindByte(&checked_[1]), bindByte(&checked_[2]), bindByte(&alsoPrint_)});
   }

@@ -16,6 +16,7 @@
 
 #include "faxentry/coversheet.h"
 #include "faxentry/lockcount.h"
+#include "resources/equates.h"
 #include "runtime/common/field.h"
 #include "runtime/zovrt.h"
 #include "zov/driver.h"
@@ -26,8 +27,7 @@ namespace {
 using namespace zovrt;
 using zov::faxentry::fetchCoverSheet;
 
-// Field equates of "P7$CVRSELEWINDOW".
-enum : int { kBrowseList = 1, kNoCover = 2, kCancel = 3, kSelect = 4 };
+using namespace zov::equates::coverSelection;
 
 constexpr int32_t kCancelledWithoutSheet = -1;
 
@@ -45,7 +45,7 @@ class CoverSelection {
   }
 
   int32_t run() {
-    Window *w = pwopen(kModule, "P7$CVRSELEWINDOW", {bindQueue(browse_)});
+    Window *w = pwopen(kModule, kWindow, {bindQueue(browse_)});
     const int32_t opened = zov::faxentry::openCoverSheets(folder_);
     if (opened != 0 || w == nullptr) {
       if (opened == 0) zov::faxentry::releaseCoverSheets();

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "faxentry/coversheet.h"
+#include "resources/equates.h"
 #include "runtime/common/field.h"
 #include "runtime/zovrt.h"
 #include "zov/zov.h"
@@ -21,18 +22,7 @@ namespace {
 
 using namespace zovrt;
 
-// Field equates of "P12$FAXFORM".
-enum : int {
-  kIncludeCoverSheet = 11,  // ?INCLUDECVRSHEET
-  kCoverSheetPrompt = 12,
-  kCoverSheetList = 13,     // ?COVERSHEETLIST
-  kNotePrompt = 14,
-  kNote = 15,               // ?FAX:FAXSUBJECT
-  kCommentsPrompt = 16,
-  kComments = 17,           // ?FAX:FAXCOMMENT
-  kOkButton = 19,
-  kCancelButton = 20,
-};
+using namespace zov::equates::faxForm;
 
 constexpr int16_t kHighPriority = 9;  // FAX:NextSend_Key puts it first
 
@@ -74,7 +64,7 @@ class FaxForm {
   }
 
   unsigned char run() {
-    Window *w = pwopen(kModule, "P12$FAXFORM",
+    Window *w = pwopen(kModule, kWindow,
                        {bindField(fax_.faxfrom), bindField(fax_.recname), bindField(fax_.reccompany),
                         bindField(fax_.recfax), bindByte(&include_), bindQueue(sheets_),
                         bindField(fax_.faxsubject), bindText(comment_->text, comment_->size), bindByte(&sendNow_)});

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "purge/marker.h"
+#include "resources/equates.h"
 #include "runtime/common/field.h"
 #include "runtime/zovrt.h"
 #include "zov/driver.h"
@@ -19,7 +20,7 @@ namespace {
 
 using namespace zovrt;
 
-constexpr int kYesButton = 5;  // ?YESBUTTON of "P15$PURGEWARNING"
+namespace warning = zov::equates::purgeWarning;
 
 // The purge marker in the system record buffer.
 bool purgeMarkerSet() { return Field(ZOV__SYS, zov::purge::kMarkerField).number() == zov::purge::kPurgeInProgress; }
@@ -28,7 +29,7 @@ bool purgeMarkerSet() { return Field(ZOV__SYS, zov::purge::kMarkerField).number(
 
 extern "C" unsigned char CHECKPURGEALL(void) {
   unsigned char result = 0;
-  PreparedWindow window(pwopen(kModule, "P16$PURGECALLED", {}));
+  PreparedWindow window(pwopen(kModule, zov::equates::purgeCalled::kWindow, {}));
 
   FILE_SETf(&ZOV__SYS);
   FILE_NEXT(&ZOV__SYS);
@@ -50,7 +51,7 @@ extern "C" unsigned char CHECKPURGEALL(void) {
 
 extern "C" unsigned char PURGEALLWARNING(void) {
   unsigned char result = 0;
-  PreparedWindow window(pwopen(kModule, "P15$PURGEWARNING", {}));
+  PreparedWindow window(pwopen(kModule, warning::kWindow, {}));
   if (window.get() == nullptr) return result;
   OPENwindow(window.get());
   SETCURSOR();
@@ -59,7 +60,7 @@ extern "C" unsigned char PURGEALLWARNING(void) {
     bool leave = false;
     do {
       leave = ACCEPTED() != 0;
-      if (leave && FIELD() == kYesButton) {
+      if (leave && FIELD() == warning::kYesButton) {
         SETCURSOR(true);  // left on for the purge that follows; the caller restores it
         result = 1;
       }
