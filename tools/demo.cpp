@@ -18,7 +18,7 @@
 #include "runtime/printer/devices.h"
 #include "runtime/printer/profile.h"
 #include "tools/command.h"
-#include "tools/dialogs.h"
+#include "tools/procedures.h"
 #include "tools/options.h"
 #include "tools/sample.h"
 #include "tools/session.h"

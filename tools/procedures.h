@@ -2,8 +2,8 @@
 // for the fax form, the fax fields and dial suffixes) from a plain struct, prepares the record
 // buffers, calls the procedure and gives the answer as one JSON object. The sub-commands of
 // dialogs.cpp and the demo use these.
-#ifndef ZOV_TOOLS_DIALOGS_H
-#define ZOV_TOOLS_DIALOGS_H
+#ifndef ZOV_TOOLS_PROCEDURES_H
+#define ZOV_TOOLS_PROCEDURES_H
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -67,10 +67,6 @@ nlohmann::ordered_json currentPrinter();
 // file and table name after it, else a sentence. checkFolderName checks the length alone.
 std::string checkFolder(const std::string &folder);
 std::string checkFolderName(const std::string &folder);
-
-// Prints an answer: its JSON on stdout, or its error on stderr as "zov COMMAND: error"; returns
-// its exit status.
-int printAnswer(const std::string &command, const Answer &answer);
 
 }  // namespace zovtool
 
