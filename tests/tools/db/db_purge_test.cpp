@@ -1,6 +1,6 @@
 // `zov db purge-mark`: the mark of a Purge All in progress (SYS:FU1 = 86 in the first system
 // record) set, cleared and shown by name, and read back by CHECKPURGEALL through `zov purge-check`.
-#include "tests/db/db_fixture.h"
+#include "tests/tools/db/db_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // `zov db` on any data file and table: each of the six declarations in a data file named with
 // --file (the system table of SYSTEM.TPS), errors that name the file looked in and suggest the
 // command for that file, the idempotent create, and an empty file taken for what it is.
-#include "tests/db/db_fixture.h"
+#include "tests/tools/db/db_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // nested far deeper than a record, a folder as the import file, a damaged data file and a full
 // standard output. Each is one error line and exit status 2, never a signal, and standard output
 // holds nothing unless the whole answer was good.
-#include "tests/db/db_fixture.h"
+#include "tests/tools/db/db_fixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The fixture of the `zov db` tests: a scratch folder per test and the built command run as a
 // subprocess, with its standard input from a text and its output captured (standard error on a
 // terminal when a test asks, another user or another standard output where one is needed).
-#ifndef ZOV_TESTS_DB_DB_FIXTURE_H
-#define ZOV_TESTS_DB_DB_FIXTURE_H
+#ifndef ZOV_TESTS_TOOLS_DB_DB_FIXTURE_H
+#define ZOV_TESTS_TOOLS_DB_DB_FIXTURE_H
 
 #include <fcntl.h>
 #include <spawn.h>

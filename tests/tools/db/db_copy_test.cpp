@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "runtime/table/testing_engines.h"
-#include "tests/db/db_fixture.h"
+#include "tests/tools/db/db_fixture.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
 

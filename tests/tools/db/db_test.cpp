@@ -1,7 +1,7 @@
 // `zov db` as a subprocess: creating ZOV.TPS, adding and importing records by field name, listing
 // in record and key order, and every refusal of a bad record as one line on stderr with exit
 // status 2 and the table left as it was.
-#include "tests/db/db_fixture.h"
+#include "tests/tools/db/db_fixture.h"
 
 namespace {
 
