@@ -11,6 +11,7 @@
 #include <string>
 
 #include "destination/frame.h"
+#include "runtime/common/guard.h"
 #include "resources/equates.h"
 #include "zov/zov.h"
 
@@ -95,6 +96,10 @@ class ProcessingDialog : public Frame {
 
 extern "C" ZOV_PRODUCT_API unsigned char ZOV_DLG1(unsigned char *preview, unsigned char *options, const char *name,
                                                   unsigned char print, unsigned char mode) {
-  zov::destination::ProcessingDialog dialog;
-  return dialog.run({preview, options, name, print, mode});
+  unsigned char result = 0;  // a failure answers as a closed window
+  zovrt::guarded("ZOV_DLG1", [&] {
+    zov::destination::ProcessingDialog dialog;
+    result = dialog.run({preview, options, name, print, mode});
+  });
+  return result;
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "destination/frame.h"
+#include "runtime/common/guard.h"
 #include "resources/equates.h"
 #include "zov/zov.h"
 
@@ -144,6 +145,10 @@ class ChannelDialog : public Frame {
 
 extern "C" ZOV_PRODUCT_API unsigned char ZOV_DLG2(unsigned char *preview, unsigned char *options, const char *name,
                                                   unsigned char print, unsigned char mode) {
-  zov::destination::ChannelDialog dialog;
-  return dialog.run({preview, options, name, print, mode});
+  unsigned char result = 0;  // a failure answers as a closed window
+  zovrt::guarded("ZOV_DLG2", [&] {
+    zov::destination::ChannelDialog dialog;
+    result = dialog.run({preview, options, name, print, mode});
+  });
+  return result;
 }

@@ -18,6 +18,7 @@
 #include "faxentry/lockcount.h"
 #include "resources/equates.h"
 #include "runtime/common/field.h"
+#include "runtime/common/guard.h"
 #include "runtime/zovrt.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
@@ -45,13 +46,14 @@ class CoverSelection {
   }
 
   int32_t run() {
-    Window *w = pwopen(kModule, kWindow, {bindQueue(browse_)});
-    const int32_t opened = zov::faxentry::openCoverSheets(folder_);
-    if (opened != 0 || w == nullptr) {
-      if (opened == 0) zov::faxentry::releaseCoverSheets();
-      freewindow(w);
+    PreparedWindow window(pwopen(kModule, kWindow, {bindQueue(browse_)}));
+    Window *w = window.get();
+    zov::faxentry::CoverSheetUse sheets(folder_);
+    if (sheets.error() != 0 || w == nullptr) {
+      sheets.release();
+      window.reset();
       FREEqueue(browse_);
-      return opened;
+      return sheets.error();
     }
     OPENwindow(w);
     SetPropV(kBrowseList, PROP_ALRT, ALRT_MOUSE_LEFT2, kCurrentWindow, ALRT_INDEX_MOUSE_DOUBLE);
@@ -66,10 +68,10 @@ class CoverSelection {
       while (EndEventLoop(ended_ ? -1 : 0) == 0);
     }
     FREEqueuea(browse_);
-    zov::faxentry::releaseCoverSheets();
+    sheets.release();
     CLOSEwindow(w);
     EndEventLoops(0);
-    freewindow(w);
+    window.reset();
     FREEqueue(browse_);
     return result_;
   }
@@ -148,5 +150,7 @@ class CoverSelection {
 
 extern "C" int32_t ZOV_COVERSELE(const char *folder, const char *application, const int32_t *current,
                                  const unsigned char *pickonly) {
-  return CoverSelection(folder, application, current, pickonly).run();
+  int32_t result = -ZOV_ESTORAGE;  // a failure answers as an open that failed
+  zovrt::guarded("ZOV_COVERSELE", [&] { result = CoverSelection(folder, application, current, pickonly).run(); });
+  return result;
 }

@@ -48,6 +48,26 @@ int32_t openCoverSheets(const char *folder);
 // Cover sheet release: counts one user less and closes ZOV__CSH when none is left.
 void releaseCoverSheets();
 
+// One use of the cover sheet table: the opener at construction, the release when the open
+// succeeded, at release() or at the end of the scope, whichever comes first.
+class CoverSheetUse {
+ public:
+  explicit CoverSheetUse(const char *folder) : error_(openCoverSheets(folder)), open_(error_ == 0) {}
+  ~CoverSheetUse() { release(); }
+  CoverSheetUse(const CoverSheetUse &) = delete;
+  CoverSheetUse &operator=(const CoverSheetUse &) = delete;
+
+  int32_t error() const { return error_; }  // 0, or the table driver's error code negated
+  void release() {
+    if (open_) releaseCoverSheets();
+    open_ = false;
+  }
+
+ private:
+  int32_t error_;
+  bool open_;
+};
+
 // Fetches cover sheet `id` through CSH:ID_Key into the record buffer (the table must be open);
 // true when found, otherwise ERRCODE() says why (ZOV_ENOTFOUND: there is none).
 bool fetchCoverSheet(int32_t id);

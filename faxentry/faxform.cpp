@@ -15,6 +15,7 @@
 #include "faxentry/coversheet.h"
 #include "resources/equates.h"
 #include "runtime/common/field.h"
+#include "runtime/common/guard.h"
 #include "runtime/zovrt.h"
 #include "zov/zov.h"
 
@@ -64,10 +65,11 @@ class FaxForm {
   }
 
   unsigned char run() {
-    Window *w = pwopen(kModule, kWindow,
+    PreparedWindow window(pwopen(kModule, kWindow,
                        {bindField(fax_.faxfrom), bindField(fax_.recname), bindField(fax_.reccompany),
                         bindField(fax_.recfax), bindByte(&include_), bindQueue(sheets_),
-                        bindField(fax_.faxsubject), bindText(comment_->text, comment_->size), bindByte(&sendNow_)});
+                        bindField(fax_.faxsubject), bindText(comment_->text, comment_->size), bindByte(&sendNow_)}));
+    Window *w = window.get();
     if (w == nullptr) {
       FREEqueue(sheets_);
       return result_;
@@ -79,7 +81,7 @@ class FaxForm {
       while (EndEventLoop(0) == 0);
     }
     CLOSEwindow(w);
-    freewindow(w);
+    window.reset();
     FREEqueue(sheets_);
     return result_;
   }
@@ -159,5 +161,7 @@ class FaxForm {
 }  // namespace
 
 extern "C" unsigned char ZOV_FAXFORM(const char *folder, const char *application) {
-  return FaxForm(folder, application).run();
+  unsigned char result = 0;  // a failure answers as a closed form
+  zovrt::guarded("ZOV_FAXFORM", [&] { result = FaxForm(folder, application).run(); });
+  return result;
 }

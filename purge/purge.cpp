@@ -12,6 +12,7 @@
 #include "purge/marker.h"
 #include "resources/equates.h"
 #include "runtime/common/field.h"
+#include "runtime/common/guard.h"
 #include "runtime/zovrt.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
@@ -25,9 +26,7 @@ namespace warning = zov::equates::purgeWarning;
 // The purge marker in the system record buffer.
 bool purgeMarkerSet() { return Field(ZOV__SYS, zov::purge::kMarkerField).number() == zov::purge::kPurgeInProgress; }
 
-}  // namespace
-
-extern "C" unsigned char CHECKPURGEALL(void) {
+unsigned char checkPurgeAll() {
   unsigned char result = 0;
   PreparedWindow window(pwopen(kModule, zov::equates::purgeCalled::kWindow, {}));
 
@@ -49,7 +48,7 @@ extern "C" unsigned char CHECKPURGEALL(void) {
   return result;
 }
 
-extern "C" unsigned char PURGEALLWARNING(void) {
+unsigned char purgeAllWarning() {
   unsigned char result = 0;
   PreparedWindow window(pwopen(kModule, warning::kWindow, {}));
   if (window.get() == nullptr) return result;
@@ -67,5 +66,20 @@ extern "C" unsigned char PURGEALLWARNING(void) {
     } while (EndEventLoop(leave ? -1 : 0) == 0);
   }
   CLOSEwindow(window.get());
+  return result;
+}
+
+}  // namespace
+
+// A failure answers 0: no message shown, no purge to interrupt.
+extern "C" unsigned char CHECKPURGEALL(void) {
+  unsigned char result = 0;
+  zovrt::guarded("CHECKPURGEALL", [&] { result = checkPurgeAll(); });
+  return result;
+}
+
+extern "C" unsigned char PURGEALLWARNING(void) {
+  unsigned char result = 0;
+  zovrt::guarded("PURGEALLWARNING", [&] { result = purgeAllWarning(); });
   return result;
 }

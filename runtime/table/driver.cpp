@@ -5,12 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "runtime/common/error.h"
+#include "runtime/common/guard.h"
 #include "runtime/table/driver.h"
 #include "runtime/table/engine.h"
 #include "runtime/table/state.h"
@@ -153,13 +152,7 @@ void report(const Failure &f) { setError(f.code, f.code == ZOV_OK ? nullptr : f.
 
 template <typename Body>
 void guarded(Body body) {
-  try {
-    report(body());
-  } catch (const std::bad_alloc &) {
-    setError(ZOV_ESTORAGE, "The table driver ran out of memory; the operation was not done.");
-  } catch (const std::exception &e) {
-    setError(ZOV_ESTORAGE, (std::string("The table driver failed: ") + e.what()).c_str());
-  }
+  zovrt::guarded("The table driver", [&] { report(body()); });
 }
 
 template <typename Body>
