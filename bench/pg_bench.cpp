@@ -185,7 +185,7 @@ void decode(const PGresult *r, int row, unsigned char *rec, std::string &memo) {
     const zov_field &f = type->fields[i];
     if (f.type == ZOV_STRING) {
       std::string_view b = pg::binaryBytes(r, row, int(i) + 1);
-      zovrt::table::putText(rec + f.offset, f.width, b.data(), b.size());
+      zovrt::assignstr(reinterpret_cast<char *>(rec + f.offset), f.width, b);
     } else {
       zovrt::putNumber(rec + f.offset, f.type, pg::binaryInt(r, row, int(i) + 1));
     }

@@ -19,8 +19,6 @@ constexpr size_t kDeviceWidth = 79;  // DEVICENAME holds at most 79 characters
 constexpr long kMostDropRows = 12;
 constexpr int kDescX = 102, kDescW = 197, kDescHThreeLines = 31;
 
-void removeTrailingBlanks(std::string &s) { s.erase(s.find_last_not_of(' ') + 1); }
-
 // The printer's print-to-file flag is set when its property is neither empty nor "0".
 bool printsToFile() {
   std::string flag = GetPropS(0, PROPPRINT_PRINTTOFILE, kCurrentPrinter);
@@ -33,13 +31,13 @@ bool printsToFile() {
 
 std::string printerText(bool listShown, const std::string &device, int copies, bool toFile, const std::string &file) {
   std::string text;
-  if (!listShown) text = clip(device.c_str(), device.size()) + "\r\n";
+  if (!listShown) text = withoutTrailingBlanks(device) + "\r\n";
   if (copies > 1) {
-    removeTrailingBlanks(text);
+    text = withoutTrailingBlanks(text);
     text += std::to_string(copies) + " Copies\r\n";
   }
   if (toFile) {
-    removeTrailingBlanks(text);
+    text = withoutTrailingBlanks(text);
     text += "<TO>" + lower(file);
   }
   if (text.size() > kDescriptionWidth) text.resize(kDescriptionWidth);
@@ -51,7 +49,7 @@ std::string printerText(bool listShown, const std::string &device, int copies, b
 std::string rowDevice(const std::string &row) {
   size_t sep = row.find(kPortSeparator);
   const std::string device = sep == std::string::npos ? row : row.substr(0, sep);
-  return clip(device.data(), device.size());
+  return withoutTrailingBlanks(device);
 }
 
 unsigned char Frame::run(const Parameters &params) {
@@ -184,7 +182,7 @@ void Frame::choosePrinter() {
 
 // The first row whose device name equals DEVICENAME, letter case ignored; 0 when none.
 long Frame::findDevice() const {
-  const std::string wanted = upper(clip(deviceName_.c_str(), deviceName_.size()));
+  const std::string wanted = upper(withoutTrailingBlanks(deviceName_));
   for (long row = 1; row <= RECORDSqueue(printers_); ++row)
     if (upper(rowDevice(printers_.entry(row))) == wanted) return row;
   return 0;

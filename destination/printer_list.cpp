@@ -90,7 +90,7 @@ std::vector<std::string> takenNames(std::string_view names) {
 void appendPort(PrinterEntry &entry, std::string_view value) {
   size_t comma = value.find(',');
   if (comma == std::string_view::npos) return;
-  std::string text = clip(entry.PRINTER, kPrinterWidth) + kPortSeparator + std::string(value.substr(comma + 1));
+  std::string text = std::string(fieldText(entry.PRINTER, kPrinterWidth)) + kPortSeparator + std::string(value.substr(comma + 1));
   assignstr(entry.PRINTER, kPrinterWidth, text);
 }
 
@@ -121,7 +121,7 @@ int16_t buildPrinterList(Queue &printers) {
   // Phase 3: the current printer and the ports.
   for (long k = 1; k <= RECORDSqueue(working); ++k) {
     GETqueueptr(working, k);
-    const std::string name = clip(entry.PRINTER, kPrinterWidth);
+    const std::string name(fieldText(entry.PRINTER, kPrinterWidth));
     if (upper(name) == current) result = static_cast<int16_t>(k);
     buffer.blank(kFirstBufferSize);
     uint32_t length = GetProfileStringA(kSection, name.c_str(), kDefault, buffer.data(), kFirstBufferSize);
@@ -134,7 +134,7 @@ int16_t buildPrinterList(Queue &printers) {
   const uint32_t width = printers.layout()->size;
   for (long k = 1; k <= RECORDSqueue(working); ++k) {
     GETqueueptr(working, k);
-    assignstr(reinterpret_cast<char *>(printers.buffer()), width, clip(entry.PRINTER, kPrinterWidth));
+    assignstr(reinterpret_cast<char *>(printers.buffer()), width, fieldText(entry.PRINTER, kPrinterWidth));
     ADDqueue(printers);
   }
   FREEqueue(working);

@@ -58,7 +58,7 @@ class PrinterListTest : public ::testing::Test {
   }
   std::vector<std::string> rows() const {
     std::vector<std::string> out;
-    for (long k = 1; k <= zovrt::RECORDSqueue(queue_); ++k) out.push_back(zovrt::clip(queue_.entry(k).data(), 80));
+    for (long k = 1; k <= zovrt::RECORDSqueue(queue_); ++k) out.push_back(std::string(zovrt::fieldText(queue_.entry(k).data(), 80)));
     return out;
   }
 

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "faxentry/record.h"
 #include "runtime/common/field.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
@@ -52,11 +51,7 @@ constexpr size_t kAppNameCompared = 19;
 
 bool blank(const std::string &text) { return text.find_first_not_of(' ') == std::string::npos; }
 
-bool blankText(const char *text, size_t width) {
-  for (size_t i = 0; i < width; ++i)
-    if (text[i] != ' ') return false;
-  return true;
-}
+bool blankText(const char *text, size_t width) { return fieldText(text, width).empty(); }
 
 
 }  // namespace
@@ -66,31 +61,11 @@ const zov_type *browseLayout() { return &kBrowseLayout; }
 
 void clearEntry(FormSheetEntry &e) {
   std::memset(&e, 0, sizeof e);
-  std::memset(e.CVRSHEETDESC, ' ', sizeof e.CVRSHEETDESC);
+  clearstr(e.CVRSHEETDESC, sizeof e.CVRSHEETDESC);
 }
 void clearEntry(BrowseEntry &e) {
   std::memset(&e, 0, sizeof e);
-  std::memset(e.DESCRIPTION, ' ', sizeof e.DESCRIPTION);
-}
-
-int32_t openCoverSheets(const char *folder) {
-  std::string name = withoutTrailingBlanks(folder);
-  if (name.empty() || name.back() != '\\') name += '\\';
-  name += kCoverSheetFile;
-  assignstr(CVR_Path, sizeof CVR_Path, name);
-  if (CVR_Open == 0) {
-    // A name cut to the width of CVR_Path would name another file than the folder's: refuse it.
-    if (name.size() > sizeof CVR_Path) return -ZOV_EBADNAME;
-    FILE_SHARE(&ZOV__CSH, ZOV_SHARE_READ_WRITE_DENY_NONE);
-    if (ERRCODE() != 0 && ERRCODE() != ZOV_EALREADY) return -ERRCODE();
-  }
-  ++CVR_Open;
-  return 0;
-}
-
-void releaseCoverSheets() {
-  --CVR_Open;
-  if (CVR_Open == 0) FILE_CLOSE(&ZOV__CSH);
+  clearstr(e.DESCRIPTION, sizeof e.DESCRIPTION);
 }
 
 bool fetchCoverSheet(int32_t id) {
@@ -128,7 +103,7 @@ void fillFormSheets(const char *folder, const char *application, Queue &sheets, 
   if (openCoverSheets(folder) != 0) return;
   FREEqueuea(sheets);
   const int32_t current = Field(ZOV__FAX, "FAX:CVRSHEET").number();
-  scanCoverSheets(withoutTrailingBlanks(application), [&] {
+  scanCoverSheets(withoutTrailingBlanks(textUpToNul(application)), [&] {
     std::memcpy(entry.CVRSHEETDESC, csh().description.text(), sizeof entry.CVRSHEETDESC);
     entry.CVRSHEETID = csh().sysid.number();
     entry.CVRSHEETSUB = static_cast<uint8_t>(csh().subjectfld.number());
@@ -145,7 +120,7 @@ void fillSelection(const char *application, int32_t current, unsigned char pickO
   DISPLAY(kBrowseList);
   SETCURSOR(true);
   FREEqueuea(browse);
-  scanCoverSheets(withoutTrailingBlanks(application), [&] {
+  scanCoverSheets(withoutTrailingBlanks(textUpToNul(application)), [&] {
     std::memcpy(entry.DESCRIPTION, csh().description.text(), sizeof entry.DESCRIPTION);
     entry.SYSID = csh().sysid.number();
     ADDqueue(browse);

@@ -1,5 +1,5 @@
 // Cover sheet table access and the two cover sheet lists: the opener and the release that keep
-// CVR_Open, the scan in CSH:Description_Key order with the application filter, the form sheet list
+// CVR_Open (coversheet_open.h), the scan in CSH:Description_Key order with the application filter, the form sheet list
 // fill of the fax form and the selection list fill of the cover sheet selection. Both dialogs reach
 // the cover sheet table only through these operations.
 #ifndef ZOV_FAXENTRY_COVERSHEET_H
@@ -8,13 +8,11 @@
 #include <cstdint>
 #include <string>
 
+#include "faxentry/coversheet_open.h"
 #include "runtime/zovrt.h"
 #include "zov/tables.h"
 
 namespace zov::faxentry {
-
-// The file name of the cover sheet table inside a folder.
-inline constexpr const char *kCoverSheetFile = "ZOV.TPS\\!ZOV_CVRHDR";
 
 // An entry of the form sheet queue (the fax form's ?COVERSHEETLIST).
 struct __attribute__((packed)) FormSheetEntry {
@@ -39,34 +37,6 @@ const zov_type *browseLayout();
 // Clears an entry buffer: blank text, zero numbers.
 void clearEntry(FormSheetEntry &e);
 void clearEntry(BrowseEntry &e);
-
-// Cover sheet opener: builds CVR_Path from the folder and opens ZOV__CSH for shared use unless
-// CVR_Open already counts it. 0 when the table may be used (CVR_Open then counts one more user),
-// otherwise the table driver's error code negated (CVR_Open unchanged).
-int32_t openCoverSheets(const char *folder);
-
-// Cover sheet release: counts one user less and closes ZOV__CSH when none is left.
-void releaseCoverSheets();
-
-// One use of the cover sheet table: the opener at construction, the release when the open
-// succeeded, at release() or at the end of the scope, whichever comes first.
-class CoverSheetUse {
- public:
-  explicit CoverSheetUse(const char *folder) : error_(openCoverSheets(folder)), open_(error_ == 0) {}
-  ~CoverSheetUse() { release(); }
-  CoverSheetUse(const CoverSheetUse &) = delete;
-  CoverSheetUse &operator=(const CoverSheetUse &) = delete;
-
-  int32_t error() const { return error_; }  // 0, or the table driver's error code negated
-  void release() {
-    if (open_) releaseCoverSheets();
-    open_ = false;
-  }
-
- private:
-  int32_t error_;
-  bool open_;
-};
 
 // Fetches cover sheet `id` through CSH:ID_Key into the record buffer (the table must be open);
 // true when found, otherwise ERRCODE() says why (ZOV_ENOTFOUND: there is none).

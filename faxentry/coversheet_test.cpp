@@ -14,7 +14,7 @@ using namespace zov::faxentry;
 using zovrt::Field;
 using namespace zov::faxtest;
 
-std::string cvrPath() { return zovrt::clip(CVR_Path, sizeof CVR_Path); }
+std::string cvrPath() { return std::string(zovrt::fieldText(CVR_Path, sizeof CVR_Path)); }
 
 class CoverSheets : public ::testing::Test {
  protected:
@@ -40,7 +40,7 @@ class CoverSheets : public ::testing::Test {
     for (size_t i = 1; i <= q.size(); ++i) {
       FormSheetEntry e;
       std::memcpy(&e, q.entry(i).data(), sizeof e);
-      out.push_back(zovrt::clip(e.CVRSHEETDESC, sizeof e.CVRSHEETDESC));
+      out.push_back(std::string(zovrt::fieldText(e.CVRSHEETDESC, sizeof e.CVRSHEETDESC)));
     }
     return out;
   }
@@ -215,7 +215,7 @@ TEST_F(CoverSheets, FormFillEntriesAndPreselection) {
   for (size_t i = 0; i < 3; ++i) {
     FormSheetEntry e;
     std::memcpy(&e, q.entry(i + 1).data(), sizeof e);
-    EXPECT_EQ(zovrt::clip(e.CVRSHEETDESC, 30), want[i].desc);
+    EXPECT_EQ(zovrt::fieldText(e.CVRSHEETDESC, 30), want[i].desc);
     EXPECT_EQ(e.CVRSHEETID, want[i].id);
     EXPECT_EQ(e.CVRSHEETSUB, want[i].sub);
     EXPECT_EQ(e.CVRSHEETCOM, want[i].com);
@@ -254,7 +254,7 @@ TEST_F(CoverSheets, SelectionFillHighlightsCurrentSheet) {
     ASSERT_EQ(q.size(), 3u);
     BrowseEntry e;
     std::memcpy(&e, q.entry(3).data(), sizeof e);
-    EXPECT_EQ(zovrt::clip(e.DESCRIPTION, 30), "Gamma");
+    EXPECT_EQ(zovrt::fieldText(e.DESCRIPTION, 30), "Gamma");
     EXPECT_EQ(e.SYSID, 7);
   }
   EXPECT_EQ(zov_cursor(), 0);

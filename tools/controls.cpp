@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "resources/resources.h"
+#include "runtime/common/text.h"
 #include "tools/command.h"
 #include "tools/options.h"
 #include "tools/shown.h"
@@ -120,9 +121,7 @@ nlohmann::ordered_json asJson(const WindowControls &w) {
 void printRow(const std::string &use, const std::string &type, const std::string &state, const std::string &text) {
   char row[512];
   std::snprintf(row, sizeof row, "%-22s %-8s %-17s %s", use.c_str(), type.c_str(), state.c_str(), text.c_str());
-  std::string line = row;
-  while (!line.empty() && line.back() == ' ') line.pop_back();
-  std::printf("%s\n", line.c_str());
+  std::printf("%s\n", zovrt::withoutTrailingBlanks(row).c_str());
 }
 
 // One row per control; the text quoted, since its blanks count.

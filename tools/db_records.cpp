@@ -10,6 +10,7 @@
 #include <map>
 
 #include "runtime/common/field.h"
+#include "runtime/common/text.h"
 #include "tools/db_tables.h"
 #include "zov/driver.h"
 
@@ -35,12 +36,6 @@ std::map<std::string, Slot> slotsOf(const zov_table *t) {
     slots[upper(shortName(t->memos[m]->name))] = Slot{true, m};
   }
   return slots;
-}
-
-std::string textOf(const char *text, size_t size) {
-  size_t n = size;
-  while (n > 0 && text[n - 1] == ' ') --n;
-  return std::string(text, n);
 }
 
 // The events of one document, turned into records. Each handler returns false to stop.
@@ -174,7 +169,7 @@ class RecordEvents : public nlohmann::json_sax<json> {
       if (v.text->size() > f.width)
         return stop(slotName() + " is too long: " + std::to_string(v.text->size()) + " bytes, at most " +
                     std::to_string(f.width) + " fit");
-      std::memcpy(record_.bytes.data() + f.offset, v.text->data(), v.text->size());
+      zovrt::assignstr(reinterpret_cast<char *>(record_.bytes.data()) + f.offset, f.width, *v.text);
       return true;
     }
     const int64_t lo = f.type == ZOV_SHORT ? std::numeric_limits<int16_t>::min() : std::numeric_limits<int32_t>::min();
@@ -242,14 +237,16 @@ nlohmann::ordered_json recordObject(const zov_table *t) {
     const zov_field &f = t->type->fields[i];
     const unsigned char *at = t->record + f.offset;
     if (f.type == ZOV_STRING)
-      object[shortName(f.name)] = textOf(reinterpret_cast<const char *>(at), f.width);
+      object[shortName(f.name)] = std::string(zovrt::fieldText(reinterpret_cast<const char *>(at), f.width));
     else
       object[shortName(f.name)] = zovrt::getNumber(at, f.type);
   }
   for (uint32_t m = 0; m < t->memo_count; ++m) {
     const zov_memo *memo = t->memos[m];
     std::string text;
-    if (memo->text) text = memo->size > 0 ? textOf(memo->text, memo->size) : textOf(memo->text, std::strlen(memo->text));
+    if (memo->text)
+      text = memo->size > 0 ? std::string(zovrt::fieldText(memo->text, memo->size))
+                            : zovrt::withoutTrailingBlanks(zovrt::textUpToNul(memo->text));
     object[shortName(memo->name)] = text;
   }
   return object;
@@ -267,8 +264,7 @@ MemoTexts::~MemoTexts() {
 void MemoTexts::set(uint32_t m, const std::string &text) {
   zov_memo *memo = t_->memos[m];
   if (memo->size > 0) {
-    std::memset(memo->text, ' ', memo->size);
-    std::memcpy(memo->text, text.data(), text.size() < memo->size ? text.size() : memo->size);
+    zovrt::assignstr(memo->text, memo->size, text);
     return;
   }
   texts_[m] = text;

@@ -15,11 +15,12 @@
 #include <filesystem>
 
 #include "runtime/common/field.h"
+#include "runtime/common/text.h"
 #include "runtime/printer/devices.h"
 #include "runtime/printer/profile.h"
 #include "tools/command.h"
-#include "tools/procedures.h"
 #include "tools/options.h"
+#include "tools/procedures.h"
 #include "tools/sample.h"
 #include "tools/session.h"
 #include "zov/driver.h"
@@ -91,8 +92,7 @@ std::string storeFax(const std::string &folder, int32_t &id) {
   const std::string file = faxTableName(folder);
   if (file.size() > sizeof FAX_Path) return "the fax table name " + file + " is too long";
   if (FAX_Open != 0) return "the fax table is in use";
-  std::memset(FAX_Path, ' ', sizeof FAX_Path);
-  std::memcpy(FAX_Path, file.data(), file.size());
+  zovrt::assignstr(FAX_Path, sizeof FAX_Path, file);
   FILE_SHARE(&ZOV__FAX, ZOV_SHARE_READ_WRITE_DENY_NONE);
   if (ERRCODE() == ZOV_ENOFILE || ERRCODE() == ZOV_ENOTABLE) {
     FILE_CREATE(&ZOV__FAX);

@@ -4,11 +4,13 @@
 #include "tools/procedures.h"
 
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 #include <filesystem>
 
+#include "faxentry/coversheet_open.h"
 #include "purge/marker.h"
 #include "runtime/common/field.h"
+#include "runtime/common/text.h"
 #include "tools/command.h"
 #include "tools/shown.h"
 #include "zov/driver.h"
@@ -18,18 +20,16 @@
 namespace zovtool {
 namespace {
 
+using zov::faxentry::CoverSheetUse;
 using zovrt::Field;
 using zovrt::memoNamed;
 
 // Width of the part of CVR_Path that follows the folder: "\ZOV.TPS\!ZOV_CVRHDR".
-constexpr size_t kCoverSheetNameWidth = 20;
+constexpr size_t kCoverSheetNameWidth = 1 + std::string_view(zov::faxentry::kCoverSheetFile).size();
 
-// A text of at most width bytes, ending at its first NUL, without trailing blanks.
-std::string clipText(const char *text, size_t width) {
-  size_t n = 0;
-  while (n < width && text[n] != '\0') ++n;
-  while (n > 0 && text[n - 1] == ' ') --n;
-  return std::string(text, n);
+// A text variable that a C caller may end with a NUL (the current printer's, a memo's).
+std::string variableText(const char *text, size_t width) {
+  return zovrt::withoutTrailingBlanks(zovrt::textUpToNul(text, width));
 }
 
 // The table driver's sentence for an error code, from its one list of codes.
@@ -48,14 +48,10 @@ std::string errorSentence(int code) {
 // Tells a negative current sheet handed back by Cancel from the same number as an open's error.
 std::string openError(const std::string &folder) {
   if (CVR_Open != 0) return "";  // held open by another user: it opened
-  std::string name = folder + (folder.empty() || folder.back() != '/' ? "/" : "") + "ZOV.TPS\\!ZOV_CVRHDR";
-  if (name.size() > sizeof CVR_Path) return "";
-  std::memset(CVR_Path, ' ', sizeof CVR_Path);
-  std::memcpy(CVR_Path, name.data(), name.size());
-  FILE_SHARE(&ZOV__CSH, ZOV_SHARE_READ_WRITE_DENY_NONE);
-  const int code = ERRCODE();
-  if (code == 0) FILE_CLOSE(&ZOV__CSH);
-  return code == 0 || code == ZOV_EALREADY ? "" : ERROR_TEXT();
+  const CoverSheetUse use(folder.c_str());  // the same open as the procedure's
+  const int code = -use.error();
+  if (code == 0) return "";
+  return ERRCODE() == code ? ERROR_TEXT() : errorSentence(code);
 }
 
 // A Cancel or a closed window: the answer holds the result (and the current printer) only, never
@@ -67,21 +63,15 @@ void onlyResult(Answer &a) {
 }
 
 // The lock count of every cover sheet in the folder's cover sheet file, by id; empty when the file
-// cannot be read. Opens the table itself, counted in CVR_Open as every user of it is.
+// cannot be read. Opens the table as the procedure does, counted in CVR_Open.
 nlohmann::ordered_json lockCounts(const std::string &folder) {
   nlohmann::ordered_json counts = nlohmann::ordered_json::object();
   if (CVR_Open != 0) return counts;  // held open by another user, maybe under another folder
-  std::string name = folder + (folder.empty() || folder.back() != '/' ? "/" : "") + "ZOV.TPS\\!ZOV_CVRHDR";
-  if (name.size() > sizeof CVR_Path) return counts;
-  std::memset(CVR_Path, ' ', sizeof CVR_Path);
-  std::memcpy(CVR_Path, name.data(), name.size());
-  FILE_SHARE(&ZOV__CSH, ZOV_SHARE_READ_WRITE_DENY_NONE);
-  if (ERRCODE() != 0 && ERRCODE() != ZOV_EALREADY) return counts;
-  ++CVR_Open;
+  const CoverSheetUse use(folder.c_str());
+  if (use.error() != 0) return counts;
   Field id(ZOV__CSH, "CSH:SYSID"), count(ZOV__CSH, "CSH:LOCKCOUNT");
   FILE_SETf(&ZOV__CSH);
   for (FILE_NEXT(&ZOV__CSH); ERRCODE() == 0; FILE_NEXT(&ZOV__CSH)) counts[std::to_string(id.number())] = count.number();
-  if (--CVR_Open == 0) FILE_CLOSE(&ZOV__CSH);
   return counts;
 }
 
@@ -106,10 +96,10 @@ Answer destination(unsigned char (*procedure)(unsigned char *, unsigned char *, 
 nlohmann::ordered_json currentPrinter() {
   zov_printer p{};
   zov_printer_get(&p);
-  return {{"device", clipText(p.device, sizeof p.device)},
+  return {{"device", variableText(p.device, sizeof p.device)},
           {"copies", p.copies},
           {"to_file", p.to_file != 0},
-          {"file", clipText(p.file, sizeof p.file)}};
+          {"file", variableText(p.file, sizeof p.file)}};
 }
 
 std::string checkFolderName(const std::string &folder) {
@@ -150,8 +140,7 @@ void prepareFax(const FaxFormCall &c) {
   text(ZOV__REP, "REP:DIALSFX_INTL", c.dialsfx_intl);
   if (c.faxcomment) {
     zov_memo *memo = memoNamed(ZOV__FAX, "FAX:FaxComment");
-    std::memset(memo->text, ' ', memo->size);
-    std::memcpy(memo->text, c.faxcomment->data(), std::min<size_t>(c.faxcomment->size(), memo->size));
+    zovrt::assignstr(memo->text, memo->size, *c.faxcomment);
   }
 }
 
@@ -164,7 +153,7 @@ nlohmann::ordered_json faxFields() {
           {"calltype", Field(ZOV__FAX, "FAX:CALLTYPE").number()},
           {"cvrsheet", Field(ZOV__FAX, "FAX:CVRSHEET").number()},
           {"faxsubject", Field(ZOV__FAX, "FAX:FAXSUBJECT").clipped()},
-          {"faxcomment", clipText(memo->text, memo->size)},
+          {"faxcomment", variableText(memo->text, memo->size)},
           {"priority", Field(ZOV__FAX, "FAX:PRIORITY").number()}};
 }
 
@@ -218,8 +207,7 @@ Answer runPurgeCheck(const std::string &system_file) {
     a.error = "the system file name is longer than " + std::to_string(sizeof SYS_Path) + " characters";
     return a;
   }
-  std::memset(SYS_Path, ' ', sizeof SYS_Path);
-  std::memcpy(SYS_Path, system_file.data(), system_file.size());
+  zovrt::assignstr(SYS_Path, sizeof SYS_Path, system_file);
   FILE_SHARE(&ZOV__SYS, ZOV_SHARE_READ_WRITE_DENY_NONE);
   if (ERRCODE() != 0 && ERRCODE() != ZOV_EALREADY) {
     a.status = kExitError;

@@ -2,12 +2,14 @@
 // the product's own modules write them.
 #include "tools/sample.h"
 
-#include <cstring>
+#include <string_view>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
+#include "faxentry/coversheet_open.h"
 #include "runtime/common/field.h"
+#include "runtime/common/text.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
 
@@ -20,8 +22,7 @@ using zovrt::Field;
 // Sets a path variable (fixed-width, blank-padded); false when the name does not fit.
 bool setPath(char *variable, size_t width, const std::string &name) {
   if (name.size() > width) return false;
-  std::memset(variable, ' ', width);
-  std::memcpy(variable, name.data(), name.size());
+  zovrt::assignstr(variable, width, name);
   return true;
 }
 
@@ -63,7 +64,7 @@ std::string writeDataFile(zov_table &t, char *path, size_t width, const fs::path
   } else {
     error = std::string("cannot create ") + partial.string() + ": " + ERROR_TEXT();
   }
-  std::memset(path, ' ', width);
+  zovrt::clearstr(path, width);
   if (error.empty()) {
     std::error_code ec;
     removeDataFile(target, false);  // a log left by the file being replaced must not meet the new one
@@ -85,12 +86,20 @@ const std::vector<SampleSheet> &sampleSheets() {
   return sheets;
 }
 
-std::string coverSheetFile(const std::string &folder) { return (fs::path(folder) / "ZOV.TPS").string(); }
+// The fax entry's name of the cover sheet table in a folder, "DATAFILE\!TABLE": its data file part
+// and its table part.
+constexpr std::string_view kCoverSheetName = zov::faxentry::kCoverSheetFile;
+constexpr size_t kCoverSheetTableAt = kCoverSheetName.find("\\!");
+
+std::string coverSheetFile(const std::string &folder) {
+  return (fs::path(folder) / std::string(kCoverSheetName.substr(0, kCoverSheetTableAt))).string();
+}
 std::string systemFile(const std::string &folder) { return (fs::path(folder) / "SYSTEM.TPS").string(); }
 
 std::string writeCoverSheets(const std::string &folder, const std::vector<SampleSheet> &sheets) {
   if (CVR_Open != 0) return "the cover sheet table is in use";
-  return writeDataFile(ZOV__CSH, CVR_Path, sizeof CVR_Path, coverSheetFile(folder), "\\!ZOV_CVRHDR", [&] {
+  const std::string table(kCoverSheetName.substr(kCoverSheetTableAt));
+  return writeDataFile(ZOV__CSH, CVR_Path, sizeof CVR_Path, coverSheetFile(folder), table, [&] {
     Field id(ZOV__CSH, "CSH:SYSID"), type(ZOV__CSH, "CSH:FILETYPE"), desc(ZOV__CSH, "CSH:DESCRIPTION"),
         app(ZOV__CSH, "CSH:APPNAME"), sub(ZOV__CSH, "CSH:SUBJECTFLD"), com(ZOV__CSH, "CSH:COMMENTFLD"),
         lock(ZOV__CSH, "CSH:LOCKCOUNT");

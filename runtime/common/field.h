@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/common/text.h"
 #include "zov/tables.h"
 
 namespace zovrt {
@@ -74,17 +75,9 @@ class Field {
   void setNumber(int32_t value) const { putNumber(record_ + field_->offset, field_->type, value); }
 
   // The text without trailing blanks (other bytes, NUL among them, are kept as they are).
-  std::string clipped() const {
-    size_t n = field_->width;
-    while (n > 0 && text()[n - 1] == ' ') --n;
-    return std::string(text(), n);
-  }
+  std::string clipped() const { return std::string(fieldText(text(), field_->width)); }
   // Assigns a text: cut to the width or padded with blanks.
-  void assign(std::string_view value) const {
-    size_t n = value.size() < field_->width ? value.size() : field_->width;
-    std::memcpy(text(), value.data(), n);
-    std::memset(text() + n, ' ', field_->width - n);
-  }
+  void assign(std::string_view value) const { assignstr(text(), field_->width, value); }
 
  private:
   unsigned char *record_;

@@ -89,11 +89,11 @@ int PRINTERDIALOG(const char *title, int) {
           long row = CHOICE(kList);
           if (row > 0) {
             GETqueueptr(printers, row);
-            printer.device = clip(name, kNameWidth);
+            printer.device = fieldText(name, kNameWidth);
           }
           printer.copies = n;
           printer.to_file = to_file != 0;
-          printer.file = clip(file, sizeof file);
+          printer.file = fieldText(file, sizeof file);
           result = 1;
           POST(EVENT_CLOSEWINDOW);
           break;

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/common/text.h"
 #include "runtime/printer/devices.h"
 
 namespace zovrt {
@@ -226,9 +227,7 @@ bool namesDefault(const Profile &p) {
 bool sectionIs(const char *section, const char *lowered) { return lower(trim(section)) == lowered; }
 
 uint32_t copyDefault(const char *def, char *buf, uint32_t size) {
-  std::string_view fallback = def ? def : "";
-  while (!fallback.empty() && fallback.back() == ' ') fallback.remove_suffix(1);
-  return copyText(fallback, buf, size);
+  return copyText(withoutTrailingBlanks(textUpToNul(def)), buf, size);
 }
 
 }  // namespace

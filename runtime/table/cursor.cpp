@@ -26,9 +26,7 @@ void deliverMemos(TableState &s, const std::vector<std::string> &memos) {
     zov_memo *memo = t->memos[m];
     const std::string &text = memos[m];
     if (memo->size > 0) {
-      size_t n = std::min<size_t>(text.size(), memo->size);
-      std::memcpy(memo->text, text.data(), n);
-      std::memset(memo->text + n, ' ', memo->size - n);
+      assignstr(memo->text, memo->size, text);
       continue;
     }
     // No fixed length: the text is sized as needed and NUL-terminated.

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <set>
 
+#include "runtime/common/text.h"
+
 namespace zovrt::table {
 
 namespace {
@@ -64,10 +66,7 @@ bool parseTableName(const zov_table *t, TableName &out, std::string &error) {
     return false;
   }
   // The path variable is fixed-width text; a NUL ends it early (zero-terminated variables).
-  size_t n = 0;
-  while (n < t->path_width && t->path[n] != '\0') ++n;
-  std::string text(t->path, n);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
+  const std::string text = withoutTrailingBlanks(textUpToNul(t->path, t->path_width));
   if (text.empty()) {
     error = std::string("The path variable of table ") + label +
             " is blank; set it to the data file's name before opening the table.";

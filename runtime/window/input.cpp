@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "runtime/common/text.h"
 #include "runtime/window/internal.h"
 
 namespace zovrt::input {
@@ -113,9 +114,7 @@ int edit(Window &w, Control &c, const std::string &text) {
 int accept(Window &w, Control &c) {
   if (!editable(c)) return kUnknown;
   if (!w.open) return kUnknown;
-  std::string now = c.contents;
-  while (!now.empty() && now.back() == ' ') now.pop_back();
-  if (now == c.shown_value) return 0;
+  if (withoutTrailingBlanks(c.contents) == c.shown_value) return 0;
   storeControl(w, c);
   queueEvent(w, EVENT_ACCEPTED, c.def.feq);
   return 0;

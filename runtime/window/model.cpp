@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "runtime/common/field.h"
+#include "runtime/common/text.h"
 
 namespace zovrt {
 namespace {
@@ -26,14 +27,10 @@ std::string showField(const std::string &entry, const zov_field &f, const FieldP
     if (avail < numberWidth(f.type)) return {};
     out = std::to_string(getNumber(p, f.type));
   } else {
-    size_t n = std::min<size_t>(f.width, avail);
-    out.assign(reinterpret_cast<const char *>(p), n);
-    size_t nul = out.find('\0');
-    if (nul != std::string::npos) out.resize(nul);
+    out.assign(textUpToNul(reinterpret_cast<const char *>(p), std::min<size_t>(f.width, avail)));
   }
   if (picture.kind == FieldPicture::Kind::Text && out.size() > picture.width) out.resize(picture.width);
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
+  return withoutTrailingBlanks(out);
 }
 
 }  // namespace

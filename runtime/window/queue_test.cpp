@@ -32,7 +32,7 @@ struct QueueTest : ::testing::Test {
     std::vector<std::string> out;
     for (long i = 1; i <= RECORDSqueue(q); ++i) {
       GETqueueptr(q, i);
-      out.push_back(clip(e.name, sizeof e.name) + ":" + std::to_string(e.number));
+      out.push_back(std::string(fieldText(e.name, sizeof e.name)) + ":" + std::to_string(e.number));
     }
     return out;
   }
@@ -96,11 +96,11 @@ TEST_F(QueueTest, GetByPositionOutOfRangeSetsErrcodeAndLeavesTheBuffer) {
   for (long row : {0L, 2L, -1L}) {
     GETqueueptr(q, row);
     EXPECT_NE(ERRCODE(), 0) << row;
-    EXPECT_EQ(clip(e.name, 8), "keep");
+    EXPECT_EQ(fieldText(e.name, 8), "keep");
   }
   GETqueueptr(q, 1);
   EXPECT_EQ(ERRCODE(), 0);
-  EXPECT_EQ(clip(e.name, 8), "only");
+  EXPECT_EQ(fieldText(e.name, 8), "only");
 }
 
 TEST_F(QueueTest, PutRewritesTheEntryLastFetched) {

@@ -257,11 +257,7 @@ void queueEvent(Window &w, int event, int feq) { w.events.push_back(Event{event,
 std::string valueText(const Control &c) {
   if (c.bind.addr == nullptr) return c.shown_value;
   if (c.def.type == ControlType::Check) return *static_cast<const unsigned char *>(c.bind.addr) ? "1" : "0";
-  const char *p = static_cast<const char *>(c.bind.addr);
-  const void *nul = std::memchr(p, '\0', c.bind.size);
-  size_t n = nul ? static_cast<size_t>(static_cast<const char *>(nul) - p) : c.bind.size;
-  while (n > 0 && p[n - 1] == ' ') --n;
-  return std::string(p, n);
+  return withoutTrailingBlanks(textUpToNul(static_cast<const char *>(c.bind.addr), c.bind.size));
 }
 
 void displayControl(Window &w, Control &c) {

@@ -172,7 +172,7 @@ TEST_F(WindowTest, TextKeepsCrLfAndDisplayShowsWhatTheProgramWrote) {
     if (EVENT() == EVENT_OPENWINDOW) assignstr(v.name, sizeof v.name, "Bob");  // shown when the window waits
     return false;
   });
-  EXPECT_EQ(clip(v.memo, sizeof v.memo), "one\r\ntwo");
+  EXPECT_EQ(fieldText(v.memo, sizeof v.memo), "one\r\ntwo");
 }
 
 TEST_F(WindowTest, UpdateStoresAndDisplayShowsValues) {
@@ -183,9 +183,9 @@ TEST_F(WindowTest, UpdateStoresAndDisplayShowsValues) {
   Control *name = w->byFeq(kName), *flag = w->byFeq(kFlag);
   name->contents = "typed";  // as a backend's keystrokes leave it (input::edit)
   flag->checked = true;
-  EXPECT_EQ(clip(v.name, sizeof v.name), "");
+  EXPECT_EQ(fieldText(v.name, sizeof v.name), "");
   UPDATE(kName, kFlag);
-  EXPECT_EQ(clip(v.name, sizeof v.name), "typed");
+  EXPECT_EQ(fieldText(v.name, sizeof v.name), "typed");
   EXPECT_EQ(v.flag, 1);
   assignstr(v.name, sizeof v.name, "again");
   v.flag = 0;
@@ -372,7 +372,7 @@ TEST_F(WindowTest, TypedTextIsCutBetweenUtf8Characters) {
     }});
     AllValues v;
     runAll(v, [] { return ACCEPTED() == kCancel; });
-    EXPECT_EQ(clip(v.name, sizeof v.name), c.kept);
+    EXPECT_EQ(fieldText(v.name, sizeof v.name), c.kept);
   }
 }
 
@@ -383,12 +383,12 @@ TEST_F(WindowTest, EnterCompletesTheFocusedEntryBeforeTheButton) {
   std::vector<Seen> seen;
   ASSERT_EQ(StartEventLoop(), 0);
   EXPECT_EQ(input::edit(*w, *w->byFeq(kName), "abc"), 0);  // keystrokes: no event yet
-  EXPECT_EQ(clip(v.name, sizeof v.name), "");
+  EXPECT_EQ(fieldText(v.name, sizeof v.name), "");
   EXPECT_EQ(input::key(*w, "Enter"), 0);
   while (EndEventLoop(0) == 0) {
     seen.push_back({EVENT(), FIELD()});
     if (ACCEPTED() == kOk) {
-      EXPECT_EQ(clip(v.name, sizeof v.name), "abc");
+      EXPECT_EQ(fieldText(v.name, sizeof v.name), "abc");
       EndEventLoop(-1);
       break;
     }

@@ -304,7 +304,7 @@ TEST_F(HabitsGui, NonAsciiTextIsStoredAsUtf8) {
           x.key("Escape");
         },
         20, [] { SELECT(6); });
-    EXPECT_EQ(clip(f.name, 30), "M\xC3\xBCller");
+    EXPECT_EQ(fieldText(f.name, 30), "M\xC3\xBCller");
   }
 }
 

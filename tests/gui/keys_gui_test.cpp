@@ -38,8 +38,8 @@ TEST_F(KeysGui, AltPromptLetterTabAndEscape) {
         x.key("Escape");  // Cancel
       },
       kCancel);
-  EXPECT_EQ(clip(f.name, 30), "Bob");
-  EXPECT_EQ(clip(f.from, 30), "");
+  EXPECT_EQ(fieldText(f.name, 30), "Bob");
+  EXPECT_EQ(fieldText(f.from, 30), "");
   EXPECT_EQ(seen, (Events{{EVENT_ACCEPTED, kName}, {EVENT_ACCEPTED, kCancel}}));
 }
 
@@ -52,7 +52,7 @@ TEST_F(KeysGui, EnterAcceptsTheEntryThenPressesTheDefaultButton) {
         x.key("Return");
       },
       kOk, [] { SELECT(FIRSTFIELD()); });
-  EXPECT_EQ(clip(f.from, 30), "Accounts");
+  EXPECT_EQ(fieldText(f.from, 30), "Accounts");
   EXPECT_EQ(seen, (Events{{EVENT_ACCEPTED, kFrom}, {EVENT_ACCEPTED, kOk}}));
 }
 

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <vector>
 
+#include "runtime/common/text.h"
 #include "runtime/printer/profile.h"
 #include "runtime/table/layout.h"
 
@@ -95,8 +96,7 @@ std::string mappedServer(const std::string &folder) {
   char buf[1024];
   for (const std::string &key : keys) {
     uint32_t n = GetProfileStringA(kSection, key.c_str(), "", buf, sizeof buf);
-    std::string value(buf, n);
-    while (!value.empty() && value.back() == ' ') value.pop_back();
+    const std::string value = withoutTrailingBlanks(std::string_view(buf, n));
     size_t lead = value.find_first_not_of(' ');
     if (lead != std::string::npos && !value.empty()) return value.substr(lead);
   }

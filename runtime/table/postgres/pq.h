@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/common/text.h"
+
 namespace zovrt::table::postgres {
 
 struct ResultClear {
@@ -116,8 +118,7 @@ inline std::string oneLine(const char *msg) {
   std::string s = msg ? msg : "";
   for (char &c : s)
     if (c == '\n' || c == '\r') c = ' ';
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
+  return withoutTrailingBlanks(s);
 }
 
 }  // namespace zovrt::table::postgres

@@ -72,7 +72,7 @@ void PgTable::readRow(const PGresult *r, int row, unsigned char *rec, std::vecto
     unsigned char *p = rec + f.offset;
     if (f.type == ZOV_STRING) {
       std::string_view b = binaryBytes(r, row, col);
-      putText(p, f.width, b.data(), b.size());
+      assignstr(reinterpret_cast<char *>(p), f.width, b);
     } else {
       putNumber(p, f.type, binaryInt(r, row, col));
     }

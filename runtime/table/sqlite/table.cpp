@@ -85,7 +85,9 @@ void readRow(const zov_table *t, sqlite3_stmt *st, unsigned char *rec, std::vect
     const zov_field &f = t->type->fields[i];
     unsigned char *p = rec + f.offset;
     if (f.type == ZOV_STRING)
-      putText(p, f.width, sqlite3_column_blob(st, col), static_cast<size_t>(sqlite3_column_bytes(st, col)));
+      assignstr(reinterpret_cast<char *>(p), f.width,
+                std::string_view(static_cast<const char *>(sqlite3_column_blob(st, col)),
+                                 static_cast<size_t>(sqlite3_column_bytes(st, col))));
     else
       putNumber(p, f.type, sqlite3_column_int64(st, col));
   }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/common/text.h"
 #include "runtime/window/input.h"
 #include "zov/ui.h"
 
@@ -56,11 +57,6 @@ const char *keep(const zov_ui *ui, std::string s) {
   std::string &slot = u->strings[u->next++ % u->strings.size()];
   slot = std::move(s);
   return slot.c_str();
-}
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
 }
 
 bool parseRow(const char *arg, long *row) {
@@ -115,7 +111,7 @@ const char *zov_ui_str(const zov_ui *ui, const char *use, const char *what) {
   if (c == nullptr) return nullptr;
   if (std::strcmp(what, "text") == 0) {
     bool editable = c->def.type == ControlType::Entry || c->def.type == ControlType::Text;
-    return zovrt::keep(ui, editable ? zovrt::trimmed(c->contents) : c->text);
+    return zovrt::keep(ui, editable ? zovrt::withoutTrailingBlanks(c->contents) : c->text);
   }
   if (std::strcmp(what, "tip") == 0) return c->def.tip.empty() ? nullptr : zovrt::keep(ui, c->def.tip);
   if (std::strcmp(what, "msg") == 0) return c->def.msg.empty() ? nullptr : zovrt::keep(ui, c->def.msg);
