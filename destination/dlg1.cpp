@@ -11,7 +11,6 @@
 #include <string>
 
 #include "destination/frame.h"
-#include "runtime/common/guard.h"
 #include "resources/equates.h"
 #include "zov/zov.h"
 
@@ -19,7 +18,6 @@ namespace zov::destination {
 namespace {
 
 using namespace zovrt;
-
 using namespace zov::equates::dlg1;
 
 constexpr SharedControls kControls = {kPrinterDesc, kRptDest,      kList1, kSelectPrinter, kOkButton,
@@ -96,10 +94,5 @@ class ProcessingDialog : public Frame {
 
 extern "C" ZOV_PRODUCT_API unsigned char ZOV_DLG1(unsigned char *preview, unsigned char *options, const char *name,
                                                   unsigned char print, unsigned char mode) {
-  unsigned char result = 0;  // a failure answers as a closed window
-  zovrt::guarded("ZOV_DLG1", [&] {
-    zov::destination::ProcessingDialog dialog;
-    result = dialog.run({preview, options, name, print, mode});
-  });
-  return result;
+  return zov::destination::runProcedure<zov::destination::ProcessingDialog>("ZOV_DLG1", {preview, options, name, print, mode});
 }

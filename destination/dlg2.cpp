@@ -12,7 +12,6 @@
 #include <string>
 
 #include "destination/frame.h"
-#include "runtime/common/guard.h"
 #include "resources/equates.h"
 #include "zov/zov.h"
 
@@ -20,7 +19,6 @@ namespace zov::destination {
 namespace {
 
 using namespace zovrt;
-
 using namespace zov::equates::dlg2;
 
 constexpr SharedControls kControls = {kPrinterDesc, kRptDest,      kList1, kSelectPrinter, kOkButton,
@@ -145,10 +143,5 @@ class ChannelDialog : public Frame {
 
 extern "C" ZOV_PRODUCT_API unsigned char ZOV_DLG2(unsigned char *preview, unsigned char *options, const char *name,
                                                   unsigned char print, unsigned char mode) {
-  unsigned char result = 0;  // a failure answers as a closed window
-  zovrt::guarded("ZOV_DLG2", [&] {
-    zov::destination::ChannelDialog dialog;
-    result = dialog.run({preview, options, name, print, mode});
-  });
-  return result;
+  return zov::destination::runProcedure<zov::destination::ChannelDialog>("ZOV_DLG2", {preview, options, name, print, mode});
 }

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "destination/printer_list.h"
+#include "runtime/common/guard.h"
 #include "runtime/zovrt.h"
 
 namespace zov::destination {
@@ -100,6 +101,18 @@ class Frame {
   long listPos_ = 0;        // LISTPOS
   unsigned char result_ = 0;
 };
+
+// A destination dialog as its exported procedure runs it, inside the guard of the calls a C host
+// makes: a failure answers 0, as a closed window does.
+template <class Dialog>
+unsigned char runProcedure(const char *procedure, const Parameters &params) {
+  unsigned char result = 0;
+  zovrt::guarded(procedure, [&] {
+    Dialog dialog;
+    result = dialog.run(params);
+  });
+  return result;
+}
 
 }  // namespace zov::destination
 
