@@ -4,13 +4,18 @@
 // The cover sheet table stays open, counted in CVR_Open, from the start of the call to its end.
 //
 //   prepared -> opener fails                    -> released, negated error code
-//            -> opened -> window opened: list filled (empty: as No Cover)   (onOpened)
+//            -> opened -> window opened: list filled (empty: as No Cover)   (onOpened, fill)
 //                      -> Select or double click: cover sheet looked up     (select)
 //                           gone: message, list rebuilt, row 1 -> open again
+//                           unreadable: message, list rebuilt, row 1 -> open again
 //                           found: lock count moved, ending                 (moveCount)
 //                             not recorded: message, ending
 //                      -> No Cover, Cancel, close -> ending                 (run)
+// A fill that the cover sheet file cannot answer leaves the driver's sentence in the status line,
+// and the call ends with ERRCODE and ERROR_TEXT telling the caller the last fault it met.
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -33,6 +38,21 @@ enum : int { kBrowseList = 1, kNoCover = 2, kCancel = 3, kSelect = 4 };
 constexpr int32_t kCancelledWithoutSheet = -1;
 
 const char *const kNotFoundText = "|Record not found.||Selection list will rebuild.|Please select another cover sheet.|";
+const char *const kUnreadableText =
+    "|The cover sheet file could not be read.||Selection list will rebuild.|Please select another cover sheet.|";
+
+// An entry of the browse queue (?BROWSE).
+struct __attribute__((packed)) BrowseEntry {
+  char DESCRIPTION[30];  // BRW::DESCRIPTION
+  int32_t SYSID;         // BRW::SYSID
+};
+static_assert(sizeof(BrowseEntry) == 34);
+
+constexpr zov_field kBrowseFields[] = {
+    {"BRW::DESCRIPTION", ZOV_STRING, 30, 0},
+    {"BRW::SYSID", ZOV_LONG, 4, 30},
+};
+constexpr zov_type kBrowseLayout = {sizeof(BrowseEntry), std::size(kBrowseFields), kBrowseFields};
 
 class CoverSelection {
  public:
@@ -42,16 +62,18 @@ class CoverSelection {
         current_(current ? *current : 0),
         pickOnly_(pickonly ? *pickonly : 0),
         lockCounting_(current != nullptr && pickonly == nullptr) {
-    zov::faxentry::clearEntry(entry_);
+    std::memset(&entry_, 0, sizeof entry_);
+    clearstr(entry_.DESCRIPTION, sizeof entry_.DESCRIPTION);
   }
 
   int32_t run() {
     Window *w = pwopen(kModule, "P7$CVRSELEWINDOW", {bindQueue(browse_)});
-    const int32_t opened = zov::faxentry::openCoverSheets(folder_);
+    const int32_t opened = zov::faxentry::openCoverSheets(folder_, &fault_);
     if (opened != 0 || w == nullptr) {
       if (opened == 0) zov::faxentry::releaseCoverSheets();
       freewindow(w);
       FREEqueue(browse_);
+      if (opened != 0) setError(fault_.code, fault_.sentence.c_str());
       return opened;
     }
     OPENwindow(w);
@@ -72,6 +94,7 @@ class CoverSelection {
     EndEventLoops(0);
     freewindow(w);
     FREEqueue(browse_);
+    setError(fault_.code, fault_ ? fault_.sentence.c_str() : nullptr);
     return result_;
   }
 
@@ -101,15 +124,38 @@ class CoverSelection {
     else SELECT(kBrowseList, highlight_);
   }
 
+  // Selection list fill: the cover sheets of the application from the open table, with the row of
+  // CURRENTSHEET (unless PICKONLY is nonzero) as the highlight row. The status line shows what the
+  // store said when the file could not be read, and nothing once it answers again.
   void fill() {
-    zov::faxentry::fillSelection(application_, current_, pickOnly_, browse_, entry_, highlight_, chosen_);
+    DISPLAY(kBrowseList);
+    SETCURSOR(true);
+    const zov::faxentry::CoverSheetRows sheets = zov::faxentry::readCoverSheets(application_);
+    FREEqueuea(browse_);
+    for (const zov::faxentry::CoverSheetRow &row : sheets.rows) {
+      assignstr(entry_.DESCRIPTION, sizeof entry_.DESCRIPTION, row.description);
+      entry_.SYSID = row.id;
+      ADDqueue(browse_);
+      if (pickOnly_ == 0 && current_ == row.id) highlight_ = static_cast<int16_t>(POINTERqueue(browse_));
+    }
+    unreadable_ = static_cast<bool>(sheets.fault);
+    if (sheets.fault) fault_ = sheets.fault;
+    SetPropS(0, PROP_STATUSTEXT, unreadable_ ? fault_.sentence : std::string());
+    SETCURSOR(false);
+    chosen_ = 0;
+    DISPLAY();
   }
 
   void select() {
     chosen_ = 0;
     GETqueueptr(browse_, CHOICE(kBrowseList));
-    if (ERRCODE() != 0 || !fetchCoverSheet(entry_.SYSID)) {
-      MessageBox(kNotFoundText, "Error", ICON_EXCLAMATION, BUTTON_OK);
+    const bool picked = ERRCODE() == 0;
+    if (!picked || !fetchCoverSheet(entry_.SYSID)) {
+      // No row (the last fill could not read the file, or found nothing), or the cover sheet is
+      // gone, or the file did not answer the lookup.
+      const bool gone = picked ? ERRCODE() == ZOV_ENOTFOUND : !unreadable_;
+      if (!gone && picked) fault_ = zov::faxentry::StoreFault::fromDriver();
+      MessageBox(gone ? kNotFoundText : kUnreadableText, "Error", ICON_EXCLAMATION, BUTTON_OK);
       fill();
       SELECT(kBrowseList, 1);
       return;
@@ -137,12 +183,14 @@ class CoverSelection {
   const int32_t current_;
   const unsigned char pickOnly_;
   const bool lockCounting_;
-  zov::faxentry::BrowseEntry entry_;
-  zovrt::Queue browse_{zov::faxentry::browseLayout(), &entry_};
+  BrowseEntry entry_;
+  zovrt::Queue browse_{&kBrowseLayout, &entry_};
   int16_t highlight_ = 0;
   int32_t chosen_ = 0;
   int32_t result_ = 0;
   bool ended_ = false;
+  zov::faxentry::StoreFault fault_;  // the last fault of the cover sheet file in this call
+  bool unreadable_ = false;          // the last fill could not read the file
 };
 
 }  // namespace

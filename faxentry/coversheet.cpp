@@ -1,36 +1,19 @@
-// Cover sheet table access and the two cover sheet lists. The cover sheet table is the table
-// ZOV_CVRHDR inside the data file ZOV.TPS of a folder that the caller names; it is the only table
-// this library opens by itself, and it opens it only here, counted in CVR_Open.
+// Cover sheet table access. The cover sheet table is the table ZOV_CVRHDR inside the data file
+// ZOV.TPS of a folder that the caller names; it is the only table this library opens by itself,
+// and it opens it only here, counted in CVR_Open. Nothing here touches a window: the dialogs fill
+// their lists from the rows and show a fault where their user sees it.
 #include "faxentry/coversheet.h"
 
 #include <cstring>
-#include <iterator>
 
 #include "faxentry/record.h"
+#include "runtime/zovrt.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
 
 namespace zov::faxentry {
 
-using namespace zovrt;
-
 namespace {
-
-// A BYTE of a queue entry is carried as one raw byte; the runtime reads only field 1 (the text a
-// list shows), so the one-byte fields are described by their width.
-constexpr zov_field kFormSheetFields[] = {
-    {"CVRSHEETDESC", ZOV_STRING, 30, 0},
-    {"CVRSHEETID", ZOV_LONG, 4, 30},
-    {"CVRSHEETSUB", ZOV_STRING, 1, 34},
-    {"CVRSHEETCOM", ZOV_STRING, 1, 35},
-};
-constexpr zov_type kFormSheetLayout = {sizeof(FormSheetEntry), std::size(kFormSheetFields), kFormSheetFields};
-
-constexpr zov_field kBrowseFields[] = {
-    {"BRW::DESCRIPTION", ZOV_STRING, 30, 0},
-    {"BRW::SYSID", ZOV_LONG, 4, 30},
-};
-constexpr zov_type kBrowseLayout = {sizeof(BrowseEntry), std::size(kBrowseFields), kBrowseFields};
 
 // The fields of the cover sheet record that cover sheet access reads, resolved once through the declaration.
 struct CoverSheetFields {
@@ -57,31 +40,49 @@ bool blankText(const char *text, size_t width) {
   return true;
 }
 
+// True when the cover sheet in the record buffer is one that `application` (without trailing
+// blanks) may use.
+bool usableBy(const std::string &application) {
+  if (blank(application)) return true;
+  const char *appname = csh().appname.text();
+  const size_t width = csh().appname.width();
+  if (blankText(appname, width)) return true;
+  // The first 19 characters equal APPLICATION, the shorter one counting as padded with blanks.
+  if (application.size() > kAppNameCompared) return false;
+  return std::memcmp(appname, application.data(), application.size()) == 0 &&
+         blankText(appname + application.size(), kAppNameCompared - application.size());
+}
+
+// Positions the table at the first cover sheet (type "C", blank description).
+void positionAtFirstCoverSheet() {
+  CLEAR(ZOV__CSH.record, ZOV__CSH.type, 0);
+  csh().filetype.assign("C");
+  zov_key *byDescription = keyNamed(ZOV__CSH, "CSH:Description_Key");
+  FILE_SETkk(byDescription, byDescription);
+}
 
 }  // namespace
 
-const zov_type *formSheetLayout() { return &kFormSheetLayout; }
-const zov_type *browseLayout() { return &kBrowseLayout; }
+StoreFault StoreFault::fromDriver() { return StoreFault{ERRCODE(), ERRCODE() != 0 ? ERROR_TEXT() : ""}; }
 
-void clearEntry(FormSheetEntry &e) {
-  std::memset(&e, 0, sizeof e);
-  std::memset(e.CVRSHEETDESC, ' ', sizeof e.CVRSHEETDESC);
-}
-void clearEntry(BrowseEntry &e) {
-  std::memset(&e, 0, sizeof e);
-  std::memset(e.DESCRIPTION, ' ', sizeof e.DESCRIPTION);
-}
-
-int32_t openCoverSheets(const char *folder) {
+int32_t openCoverSheets(const char *folder, StoreFault *fault) {
   std::string name = withoutTrailingBlanks(folder);
   if (name.empty() || name.back() != '\\') name += '\\';
   name += kCoverSheetFile;
-  assignstr(CVR_Path, sizeof CVR_Path, name);
+  zovrt::assignstr(CVR_Path, sizeof CVR_Path, name);
   if (CVR_Open == 0) {
     // A name cut to the width of CVR_Path would name another file than the folder's: refuse it.
-    if (name.size() > sizeof CVR_Path) return -ZOV_EBADNAME;
+    if (name.size() > sizeof CVR_Path) {
+      if (fault)
+        *fault = StoreFault{ZOV_EBADNAME, "The name of the cover sheet file is longer than the " +
+                                              std::to_string(sizeof CVR_Path) + " characters of CVR_Path."};
+      return -ZOV_EBADNAME;
+    }
     FILE_SHARE(&ZOV__CSH, ZOV_SHARE_READ_WRITE_DENY_NONE);
-    if (ERRCODE() != 0 && ERRCODE() != ZOV_EALREADY) return -ERRCODE();
+    if (ERRCODE() != 0 && ERRCODE() != ZOV_EALREADY) {
+      if (fault) *fault = StoreFault::fromDriver();
+      return -ERRCODE();
+    }
   }
   ++CVR_Open;
   return 0;
@@ -99,60 +100,35 @@ bool fetchCoverSheet(int32_t id) {
   return ERRCODE() == 0;
 }
 
-void positionAtFirstCoverSheet() {
-  CLEAR(ZOV__CSH.record, ZOV__CSH.type, 0);
-  csh().filetype.assign("C");
-  zov_key *byDescription = keyNamed(ZOV__CSH, "CSH:Description_Key");
-  FILE_SETkk(byDescription, byDescription);
+CoverSheetRows readCoverSheets(const char *application) {
+  CoverSheetRows out;
+  const std::string app = withoutTrailingBlanks(application);
+  positionAtFirstCoverSheet();
+  if (ERRCODE() != 0) {
+    out.fault = StoreFault::fromDriver();
+    return out;
+  }
+  for (;;) {
+    FILE_NEXT(&ZOV__CSH);
+    if (ERRCODE() != 0) {
+      // The end of the table ends the scan; any other answer is a read that failed.
+      if (ERRCODE() != ZOV_ENOREC) out.fault = StoreFault::fromDriver();
+      return out;
+    }
+    if (csh().filetype.text()[0] != 'C') return out;  // STRING(1): past the cover sheets
+    if (!usableBy(app)) continue;
+    out.rows.push_back(CoverSheetRow{std::string(csh().description.text(), csh().description.width()),
+                                     csh().sysid.number(), static_cast<int16_t>(csh().subjectfld.number()),
+                                     static_cast<int16_t>(csh().commentfld.number())});
+  }
 }
 
-bool nextCoverSheet() {
-  FILE_NEXT(&ZOV__CSH);
-  return ERRCODE() == 0 && csh().filetype.text()[0] == 'C';  // STRING(1)
-}
-
-bool usableBy(const std::string &application) {
-  if (blank(application)) return true;
-  const char *appname = csh().appname.text();
-  const size_t width = csh().appname.width();
-  if (blankText(appname, width)) return true;
-  // The first 19 characters equal APPLICATION, the shorter one counting as padded with blanks.
-  if (application.size() > kAppNameCompared) return false;
-  return std::memcmp(appname, application.data(), application.size()) == 0 &&
-         blankText(appname + application.size(), kAppNameCompared - application.size());
-}
-
-void fillFormSheets(const char *folder, const char *application, Queue &sheets, FormSheetEntry &entry,
-                    int32_t &preselected) {
-  if (openCoverSheets(folder) != 0) return;
-  FREEqueuea(sheets);
-  const int32_t current = Field(ZOV__FAX, "FAX:CVRSHEET").number();
-  scanCoverSheets(withoutTrailingBlanks(application), [&] {
-    std::memcpy(entry.CVRSHEETDESC, csh().description.text(), sizeof entry.CVRSHEETDESC);
-    entry.CVRSHEETID = csh().sysid.number();
-    entry.CVRSHEETSUB = static_cast<uint8_t>(csh().subjectfld.number());
-    entry.CVRSHEETCOM = static_cast<uint8_t>(csh().commentfld.number());
-    ADDqueue(sheets);
-    if (current != 0 && current == entry.CVRSHEETID) preselected = static_cast<int32_t>(POINTERqueue(sheets));
-  });
+CoverSheetRows readCoverSheets(const char *folder, const char *application) {
+  CoverSheetRows out;
+  if (openCoverSheets(folder, &out.fault) != 0) return out;
+  out = readCoverSheets(application);
   releaseCoverSheets();
-}
-
-void fillSelection(const char *application, int32_t current, unsigned char pickOnly, Queue &browse,
-                   BrowseEntry &entry, int16_t &highlight, int32_t &chosen) {
-  constexpr int kBrowseList = 1;  // ?BROWSE of "P7$CVRSELEWINDOW"
-  DISPLAY(kBrowseList);
-  SETCURSOR(true);
-  FREEqueuea(browse);
-  scanCoverSheets(withoutTrailingBlanks(application), [&] {
-    std::memcpy(entry.DESCRIPTION, csh().description.text(), sizeof entry.DESCRIPTION);
-    entry.SYSID = csh().sysid.number();
-    ADDqueue(browse);
-    if (pickOnly == 0 && current == entry.SYSID) highlight = static_cast<int16_t>(POINTERqueue(browse));
-  });
-  SETCURSOR(false);
-  chosen = 0;
-  DISPLAY();
+  return out;
 }
 
 }  // namespace zov::faxentry
