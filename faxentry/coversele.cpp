@@ -73,7 +73,7 @@ class CoverSelection {
       if (opened == 0) zov::faxentry::releaseCoverSheets();
       freewindow(w);
       FREEqueue(browse_);
-      if (opened != 0) setError(fault_.code, fault_.sentence.c_str());
+      fault_.leaveForCaller();
       return opened;
     }
     OPENwindow(w);
@@ -94,7 +94,7 @@ class CoverSelection {
     EndEventLoops(0);
     freewindow(w);
     FREEqueue(browse_);
-    setError(fault_.code, fault_ ? fault_.sentence.c_str() : nullptr);
+    fault_.leaveForCaller();
     return result_;
   }
 

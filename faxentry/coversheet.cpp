@@ -65,6 +65,8 @@ void positionAtFirstCoverSheet() {
 
 StoreFault StoreFault::fromDriver() { return StoreFault{ERRCODE(), ERRCODE() != 0 ? ERROR_TEXT() : ""}; }
 
+void StoreFault::leaveForCaller() const { zovrt::setError(code, code != 0 ? sentence.c_str() : nullptr); }
+
 int32_t openCoverSheets(const char *folder, StoreFault *fault) {
   std::string name = withoutTrailingBlanks(folder);
   if (name.empty() || name.back() != '\\') name += '\\';

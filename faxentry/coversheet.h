@@ -23,6 +23,8 @@ struct StoreFault {
   explicit operator bool() const { return code != 0; }
   // The driver's code and sentence as its last operation left them.
   static StoreFault fromDriver();
+  // Leaves the fault (none: 0) in ERRCODE and ERROR_TEXT, where a dialog's caller reads it.
+  void leaveForCaller() const;
 };
 
 // One cover sheet that an application may use, as the lists show it.

@@ -111,11 +111,10 @@ class FaxForm {
       do handle();
       while (EndEventLoop(0) == 0);
     }
+    fault_.leaveForCaller();  // the window calls below leave ERRCODE as it is
     CLOSEwindow(w);
     freewindow(w);
     FREEqueue(sheets_);
-    // The caller learns from ERRCODE and ERROR_TEXT what the cover sheet file said.
-    setError(fault_.code, fault_ ? fault_.sentence.c_str() : nullptr);
     return result_;
   }
 
