@@ -23,7 +23,7 @@ target_sources(zovrt PRIVATE ${ZOVRT_OWN_CPP})
 zov_unit_tests(window_unit_tests runtime/window zovrt nlohmann_json::nlohmann_json)
 
 # The loader and the message splitter under libFuzzer (zov_fuzz_target), with the window
-# definitions and the texts of fuzz-seeds/ as its corpus.
+# definitions and the texts of fuzz-seeds/ as its corpus (the definitions as -seed_inputs).
 zov_fuzz_target(window_resource_fuzz ENTRY ${PROJECT_SOURCE_DIR}/runtime/window/resource_fuzz.cpp
   LINKS zovrt_internal nlohmann_json::nlohmann_json
   SEEDS ${PROJECT_SOURCE_DIR}/resources/windows.json ${PROJECT_SOURCE_DIR}/runtime/window/message.json
