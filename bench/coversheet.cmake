@@ -1,4 +1,4 @@
-# The selection list fill on 10,000 cover sheets against a raw SQLite query of the same rows in
+# The cover sheet scan on 10,000 cover sheets against a raw SQLite query of the same rows in
 # the same order, in one run. It compiles the cover sheet operations directly, since libzov exports
 # only the names of its export table.
 if(ZOV_BENCH)

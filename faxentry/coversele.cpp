@@ -4,13 +4,18 @@
 // The cover sheet table stays open, counted in CVR_Open, from the start of the call to its end.
 //
 //   prepared -> opener fails                    -> released, negated error code
-//            -> opened -> window opened: list filled (empty: as No Cover)   (onOpened)
+//            -> opened -> window opened: list filled (empty: as No Cover)   (onOpened, fill)
 //                      -> Select or double click: cover sheet looked up     (select)
 //                           gone: message, list rebuilt, row 1 -> open again
+//                           unreadable: message, list rebuilt, row 1 -> open again
 //                           found: lock count moved, ending                 (moveCount)
 //                             not recorded: message, ending
 //                      -> No Cover, Cancel, close -> ending                 (run)
+// A fill that the cover sheet file cannot answer leaves the driver's sentence in the status line,
+// and the call ends with ERRCODE and ERROR_TEXT telling the caller the last fault it met.
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -33,6 +38,21 @@ using namespace zov::equates::coverSelection;
 constexpr int32_t kCancelledWithoutSheet = -1;
 
 const char *const kNotFoundText = "|Record not found.||Selection list will rebuild.|Please select another cover sheet.|";
+const char *const kUnreadableText =
+    "|The cover sheet file could not be read.||Selection list will rebuild.|Please select another cover sheet.|";
+
+// An entry of the browse queue (?BROWSE).
+struct __attribute__((packed)) BrowseEntry {
+  char DESCRIPTION[30];  // BRW::DESCRIPTION
+  int32_t SYSID;         // BRW::SYSID
+};
+static_assert(sizeof(BrowseEntry) == 34);
+
+constexpr zov_field kBrowseFields[] = {
+    {"BRW::DESCRIPTION", ZOV_STRING, 30, 0},
+    {"BRW::SYSID", ZOV_LONG, 4, 30},
+};
+constexpr zov_type kBrowseLayout = {sizeof(BrowseEntry), std::size(kBrowseFields), kBrowseFields};
 
 class CoverSelection {
  public:
@@ -42,17 +62,19 @@ class CoverSelection {
         current_(current ? *current : 0),
         pickOnly_(pickonly ? *pickonly : 0),
         lockCounting_(current != nullptr && pickonly == nullptr) {
-    zov::faxentry::clearEntry(entry_);
+    std::memset(&entry_, 0, sizeof entry_);
+    clearstr(entry_.DESCRIPTION, sizeof entry_.DESCRIPTION);
   }
 
   int32_t run() {
     PreparedWindow window(pwopen(kModule, kWindow, {bindQueue(browse_)}));
     Window *w = window.get();
-    zov::faxentry::CoverSheetUse sheets(folder_);
+    zov::faxentry::CoverSheetUse sheets(folder_, &fault_);
     if (sheets.error() != 0 || w == nullptr) {
       sheets.release();
       window.reset();
       FREEqueue(browse_);
+      fault_.leaveForCaller();
       return sheets.error();
     }
     OPENwindow(w);
@@ -73,6 +95,7 @@ class CoverSelection {
     EndEventLoops(0);
     window.reset();
     FREEqueue(browse_);
+    fault_.leaveForCaller();
     return result_;
   }
 
@@ -102,15 +125,38 @@ class CoverSelection {
     else SELECT(kBrowseList, highlight_);
   }
 
+  // Selection list fill: the cover sheets of the application from the open table, with the row of
+  // CURRENTSHEET (unless PICKONLY is nonzero) as the highlight row. The status line shows what the
+  // store said when the file could not be read, and nothing once it answers again.
   void fill() {
-    zov::faxentry::fillSelection(application_, current_, pickOnly_, browse_, entry_, highlight_, chosen_);
+    DISPLAY(kBrowseList);
+    SETCURSOR(true);
+    const zov::faxentry::CoverSheetRows sheets = zov::faxentry::readCoverSheets(application_);
+    FREEqueuea(browse_);
+    for (const zov::faxentry::CoverSheetRow &row : sheets.rows) {
+      assignstr(entry_.DESCRIPTION, sizeof entry_.DESCRIPTION, row.description);
+      entry_.SYSID = row.id;
+      ADDqueue(browse_);
+      if (pickOnly_ == 0 && current_ == row.id) highlight_ = static_cast<int16_t>(POINTERqueue(browse_));
+    }
+    unreadable_ = static_cast<bool>(sheets.fault);
+    if (sheets.fault) fault_ = sheets.fault;
+    SetPropS(0, PROP_STATUSTEXT, unreadable_ ? fault_.sentence : std::string());
+    SETCURSOR(false);
+    chosen_ = 0;
+    DISPLAY();
   }
 
   void select() {
     chosen_ = 0;
     GETqueueptr(browse_, CHOICE(kBrowseList));
-    if (ERRCODE() != 0 || !fetchCoverSheet(entry_.SYSID)) {
-      MessageBox(kNotFoundText, "Error", ICON_EXCLAMATION, BUTTON_OK);
+    const bool picked = ERRCODE() == 0;
+    if (!picked || !fetchCoverSheet(entry_.SYSID)) {
+      // No row (the last fill could not read the file, or found nothing), or the cover sheet is
+      // gone, or the file did not answer the lookup.
+      const bool gone = picked ? ERRCODE() == ZOV_ENOTFOUND : !unreadable_;
+      if (!gone && picked) fault_ = zov::faxentry::StoreFault::fromDriver();
+      MessageBox(gone ? kNotFoundText : kUnreadableText, "Error", ICON_EXCLAMATION, BUTTON_OK);
       fill();
       SELECT(kBrowseList, 1);
       return;
@@ -138,12 +184,14 @@ class CoverSelection {
   const int32_t current_;
   const unsigned char pickOnly_;
   const bool lockCounting_;
-  zov::faxentry::BrowseEntry entry_;
-  zovrt::Queue browse_{zov::faxentry::browseLayout(), &entry_};
+  BrowseEntry entry_;
+  zovrt::Queue browse_{&kBrowseLayout, &entry_};
   int16_t highlight_ = 0;
   int32_t chosen_ = 0;
   int32_t result_ = 0;
   bool ended_ = false;
+  zov::faxentry::StoreFault fault_;  // the last fault of the cover sheet file in this call
+  bool unreadable_ = false;          // the last fill could not read the file
 };
 
 }  // namespace

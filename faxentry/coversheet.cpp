@@ -1,12 +1,13 @@
-// Cover sheet table access and the two cover sheet lists. The cover sheet table is the table
-// ZOV_CVRHDR inside the data file ZOV.TPS of a folder that the caller names; it is the only table
-// this library opens by itself, and it opens it only here, counted in CVR_Open.
+// Cover sheet table access. The cover sheet table is the table ZOV_CVRHDR inside the data file
+// ZOV.TPS of a folder that the caller names; it is the only table this library opens by itself,
+// and it opens it only through the opener of coversheet_open.h, counted in CVR_Open. Nothing here touches a window: the dialogs fill
+// their lists from the rows and show a fault where their user sees it.
 #include "faxentry/coversheet.h"
 
 #include <cstring>
-#include <iterator>
 
 #include "runtime/common/field.h"
+#include "runtime/zovrt.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
 
@@ -15,22 +16,6 @@ namespace zov::faxentry {
 using namespace zovrt;
 
 namespace {
-
-// A BYTE of a queue entry is carried as one raw byte; the runtime reads only field 1 (the text a
-// list shows), so the one-byte fields are described by their width.
-constexpr zov_field kFormSheetFields[] = {
-    {"CVRSHEETDESC", ZOV_STRING, 30, 0},
-    {"CVRSHEETID", ZOV_LONG, 4, 30},
-    {"CVRSHEETSUB", ZOV_STRING, 1, 34},
-    {"CVRSHEETCOM", ZOV_STRING, 1, 35},
-};
-constexpr zov_type kFormSheetLayout = {sizeof(FormSheetEntry), std::size(kFormSheetFields), kFormSheetFields};
-
-constexpr zov_field kBrowseFields[] = {
-    {"BRW::DESCRIPTION", ZOV_STRING, 30, 0},
-    {"BRW::SYSID", ZOV_LONG, 4, 30},
-};
-constexpr zov_type kBrowseLayout = {sizeof(BrowseEntry), std::size(kBrowseFields), kBrowseFields};
 
 // The fields of the cover sheet record that cover sheet access reads, resolved once through the declaration.
 struct CoverSheetFields {
@@ -53,40 +38,8 @@ bool blank(const std::string &text) { return text.find_first_not_of(' ') == std:
 
 bool blankText(const char *text, size_t width) { return fieldText(text, width).empty(); }
 
-
-}  // namespace
-
-const zov_type *formSheetLayout() { return &kFormSheetLayout; }
-const zov_type *browseLayout() { return &kBrowseLayout; }
-
-void clearEntry(FormSheetEntry &e) {
-  std::memset(&e, 0, sizeof e);
-  clearstr(e.CVRSHEETDESC, sizeof e.CVRSHEETDESC);
-}
-void clearEntry(BrowseEntry &e) {
-  std::memset(&e, 0, sizeof e);
-  clearstr(e.DESCRIPTION, sizeof e.DESCRIPTION);
-}
-
-bool fetchCoverSheet(int32_t id) {
-  CLEAR(ZOV__CSH.record, ZOV__CSH.type, 0);
-  csh().sysid.setNumber(id);
-  FILE_GETfk(&ZOV__CSH, keyNamed(ZOV__CSH, "CSH:ID_Key"));
-  return ERRCODE() == 0;
-}
-
-void positionAtFirstCoverSheet() {
-  CLEAR(ZOV__CSH.record, ZOV__CSH.type, 0);
-  csh().filetype.assign("C");
-  zov_key *byDescription = keyNamed(ZOV__CSH, "CSH:Description_Key");
-  FILE_SETkk(byDescription, byDescription);
-}
-
-bool nextCoverSheet() {
-  FILE_NEXT(&ZOV__CSH);
-  return ERRCODE() == 0 && csh().filetype.text()[0] == 'C';  // STRING(1)
-}
-
+// True when the cover sheet in the record buffer is one that `application` (without trailing
+// blanks) may use.
 bool usableBy(const std::string &application) {
   if (blank(application)) return true;
   const char *appname = csh().appname.text();
@@ -98,37 +51,51 @@ bool usableBy(const std::string &application) {
          blankText(appname + application.size(), kAppNameCompared - application.size());
 }
 
-void fillFormSheets(const char *folder, const char *application, Queue &sheets, FormSheetEntry &entry,
-                    int32_t &preselected) {
-  if (openCoverSheets(folder) != 0) return;
-  FREEqueuea(sheets);
-  const int32_t current = Field(ZOV__FAX, "FAX:CVRSHEET").number();
-  scanCoverSheets(withoutTrailingBlanks(textUpToNul(application)), [&] {
-    std::memcpy(entry.CVRSHEETDESC, csh().description.text(), sizeof entry.CVRSHEETDESC);
-    entry.CVRSHEETID = csh().sysid.number();
-    entry.CVRSHEETSUB = static_cast<uint8_t>(csh().subjectfld.number());
-    entry.CVRSHEETCOM = static_cast<uint8_t>(csh().commentfld.number());
-    ADDqueue(sheets);
-    if (current != 0 && current == entry.CVRSHEETID) preselected = static_cast<int32_t>(POINTERqueue(sheets));
-  });
-  releaseCoverSheets();
+// Positions the table at the first cover sheet (type "C", blank description).
+void positionAtFirstCoverSheet() {
+  CLEAR(ZOV__CSH.record, ZOV__CSH.type, 0);
+  csh().filetype.assign("C");
+  zov_key *byDescription = keyNamed(ZOV__CSH, "CSH:Description_Key");
+  FILE_SETkk(byDescription, byDescription);
 }
 
-void fillSelection(const char *application, int32_t current, unsigned char pickOnly, Queue &browse,
-                   BrowseEntry &entry, int16_t &highlight, int32_t &chosen) {
-  constexpr int kBrowseList = 1;  // ?BROWSE of "P7$CVRSELEWINDOW"
-  DISPLAY(kBrowseList);
-  SETCURSOR(true);
-  FREEqueuea(browse);
-  scanCoverSheets(withoutTrailingBlanks(textUpToNul(application)), [&] {
-    std::memcpy(entry.DESCRIPTION, csh().description.text(), sizeof entry.DESCRIPTION);
-    entry.SYSID = csh().sysid.number();
-    ADDqueue(browse);
-    if (pickOnly == 0 && current == entry.SYSID) highlight = static_cast<int16_t>(POINTERqueue(browse));
-  });
-  SETCURSOR(false);
-  chosen = 0;
-  DISPLAY();
+}  // namespace
+
+bool fetchCoverSheet(int32_t id) {
+  CLEAR(ZOV__CSH.record, ZOV__CSH.type, 0);
+  csh().sysid.setNumber(id);
+  FILE_GETfk(&ZOV__CSH, keyNamed(ZOV__CSH, "CSH:ID_Key"));
+  return ERRCODE() == 0;
+}
+
+CoverSheetRows readCoverSheets(const char *application) {
+  CoverSheetRows out;
+  const std::string app = withoutTrailingBlanks(textUpToNul(application));
+  positionAtFirstCoverSheet();
+  if (ERRCODE() != 0) {
+    out.fault = StoreFault::fromDriver();
+    return out;
+  }
+  for (;;) {
+    FILE_NEXT(&ZOV__CSH);
+    if (ERRCODE() != 0) {
+      // The end of the table ends the scan; any other answer is a read that failed.
+      if (ERRCODE() != ZOV_ENOREC) out.fault = StoreFault::fromDriver();
+      return out;
+    }
+    if (csh().filetype.text()[0] != 'C') return out;  // STRING(1): past the cover sheets
+    if (!usableBy(app)) continue;
+    out.rows.push_back(CoverSheetRow{std::string(csh().description.text(), csh().description.width()),
+                                     csh().sysid.number(), static_cast<int16_t>(csh().subjectfld.number()),
+                                     static_cast<int16_t>(csh().commentfld.number())});
+  }
+}
+
+CoverSheetRows readCoverSheets(const char *folder, const char *application) {
+  CoverSheetRows out;
+  const CoverSheetUse sheets(folder, &out.fault);
+  if (sheets.error() != 0) return out;
+  return readCoverSheets(application);  // the table is released once the rows are taken
 }
 
 }  // namespace zov::faxentry

@@ -1,17 +1,17 @@
-// The cover sheet access and lists on real cover sheet tables: the name the opener builds, the open
-// counter contract, the application filter and the two list fills.
+// The cover sheet access on real cover sheet tables: the name the opener builds, the open counter
+// contract, the application filter, the rows of the scan and what the driver said when it failed.
 #include "faxentry/coversheet.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "runtime/zovrt.h"
 #include "tests/faxentry/fixture.h"
 
 namespace {
 
 using namespace zov::faxentry;
-using zovrt::Field;
 using namespace zov::faxtest;
 
 std::string cvrPath() { return std::string(zovrt::fieldText(CVR_Path, sizeof CVR_Path)); }
@@ -27,23 +27,14 @@ class CoverSheets : public ::testing::Test {
     while (CVR_Open > 0) releaseCoverSheets();
   }
 
-  // The descriptions the form sheet list fill lists for `application`.
-  std::vector<std::string> formList(const char *application, int32_t cvrsheet = 0, int32_t *preselected = nullptr) {
-    FormSheetEntry entry;
-    clearEntry(entry);
-    zovrt::Queue q(formSheetLayout(), &entry);
-    Field(ZOV__FAX, "FAX:CVRSHEET").setNumber(cvrsheet);
-    int32_t row = 0;
-    fillFormSheets(dir_.c_str(), application, q, entry, row);
-    if (preselected) *preselected = row;
+  // The descriptions the scan lists for `application` in the folder's cover sheet file.
+  std::vector<std::string> listed(const char *application, const fs::path &folder) {
     std::vector<std::string> out;
-    for (size_t i = 1; i <= q.size(); ++i) {
-      FormSheetEntry e;
-      std::memcpy(&e, q.entry(i).data(), sizeof e);
-      out.push_back(std::string(zovrt::fieldText(e.CVRSHEETDESC, sizeof e.CVRSHEETDESC)));
-    }
+    for (const CoverSheetRow &row : readCoverSheets(folder.c_str(), application).rows)
+      out.push_back(zovrt::withoutTrailingBlanks(row.description));
     return out;
   }
+  std::vector<std::string> listed(const char *application) { return listed(application, dir_); }
 
   fs::path dir_;
 };
@@ -126,7 +117,10 @@ TEST_F(CoverSheets, BadFoldersAreRefused) {
     SCOPED_TRACE(folder);
     EXPECT_LT(openCoverSheets(folder.c_str()), 0);
     EXPECT_EQ(CVR_Open, 0);
-    EXPECT_TRUE(formList("").empty());
+    const CoverSheetRows read = readCoverSheets(folder.c_str(), "");
+    EXPECT_TRUE(read.rows.empty());
+    EXPECT_NE(read.fault.code, 0);
+    EXPECT_FALSE(read.fault.sentence.empty());
   }
   EXPECT_EQ(snapshot(dir_), before);
   Workstation ws(coverSheetTable(dir_ / "real"));
@@ -134,9 +128,38 @@ TEST_F(CoverSheets, BadFoldersAreRefused) {
   EXPECT_EQ(FILE_RECORDS(&ws.table()), 1);
 }
 
-TEST_F(CoverSheets, MissingFileGivesTheNegatedDriverCode) {
+// A failed open gives the negated driver code and, asked for, the driver's own code and sentence.
+TEST_F(CoverSheets, FailedOpenSaysWhatTheDriverSaid) {
   EXPECT_EQ(openCoverSheets((dir_ / "nothing").c_str()), -ZOV_ENOFILE);
   EXPECT_EQ(CVR_Open, 0);
+  fs::create_directories(dir_ / "damaged");
+  { std::ofstream(dir_ / "damaged" / "ZOV.TPS") << std::string(4096, '\x5A'); }
+  Workstation ws(coverSheetTable(dir_ / "damaged"));
+  FILE_SHARE(&ws.table(), ZOV_SHARE_READ_WRITE_DENY_NONE);
+  const StoreFault driver = StoreFault::fromDriver();
+  ASSERT_NE(driver.code, 0);
+  StoreFault fault;
+  EXPECT_EQ(openCoverSheets((dir_ / "damaged").c_str(), &fault), -driver.code);
+  EXPECT_EQ(fault.code, driver.code);
+  EXPECT_EQ(fault.sentence, driver.sentence);
+  EXPECT_NE(fault.sentence.find("ZOV.TPS"), std::string::npos) << fault.sentence;
+  EXPECT_EQ(CVR_Open, 0);
+
+  // A folder whose file name would not fit CVR_Path is refused with a sentence of its own.
+  EXPECT_EQ(openCoverSheets(std::string(200, 'a').c_str(), &fault), -ZOV_EBADNAME);
+  EXPECT_NE(fault.sentence.find("150"), std::string::npos) << fault.sentence;
+}
+
+// A scan the table cannot answer ends with the driver's fault, not as an empty table.
+TEST_F(CoverSheets, ScanOfATableThatCannotAnswer) {
+  makeCoverSheets(dir_, {{1, "Memo"}});
+  ASSERT_EQ(openCoverSheets(dir_.c_str()), 0);
+  FILE_CLOSE(&ZOV__CSH);  // closed under the counter, as a lost connection leaves it
+  const CoverSheetRows read = readCoverSheets("");
+  EXPECT_TRUE(read.rows.empty());
+  EXPECT_EQ(read.fault.code, ZOV_ENOTOPEN);
+  EXPECT_FALSE(read.fault.sentence.empty());
+  --CVR_Open;
 }
 
 // The application filter: blank lists every cover sheet; otherwise the application's own and those
@@ -170,95 +193,34 @@ TEST_F(CoverSheets, ApplicationFilter) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string("application \"") + c.application + "\"");
-    EXPECT_EQ(formList(c.application), c.listed);
+    EXPECT_EQ(listed(c.application), c.listed);
   }
 }
 
-TEST_F(CoverSheets, FormFillEntriesAndPreselection) {
+// The rows carry each cover sheet's whole description, id and field flags, in description order.
+TEST_F(CoverSheets, RowsInDescriptionOrder) {
   makeCoverSheets(dir_, {
                             {10, "Beta", "", "C", 1, 0},
                             {20, "Alpha", "ORDERS", "C", 0, 1},
                             {30, "Gamma", "STOCK", "C", 257, -1},
                         });
-  FormSheetEntry entry;
-  clearEntry(entry);
-  zovrt::Queue q(formSheetLayout(), &entry);
-  Field cvrsheet(ZOV__FAX, "FAX:CVRSHEET");
-
-  struct Case {
-    const char *application;
-    int32_t cvrsheet;
-    int32_t preselected;
-  };
-  const Case cases[] = {
-      {"", 10, 2}, {"", 20, 1}, {"", 30, 3}, {"", 0, 0}, {"ORDERS", 30, 0}, {"", 99, 0},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(std::to_string(c.cvrsheet));
-    cvrsheet.setNumber(c.cvrsheet);
-    int32_t row = 0;
-    fillFormSheets(dir_.c_str(), c.application, q, entry, row);
-    EXPECT_EQ(row, c.preselected);
-    EXPECT_EQ(CVR_Open, 0);
-  }
-  // Entries of the blank application's list.
-  cvrsheet.setNumber(0);
-  int32_t row = 0;
-  fillFormSheets(dir_.c_str(), "", q, entry, row);
-  ASSERT_EQ(q.size(), 3u);
+  const CoverSheetRows read = readCoverSheets(dir_.c_str(), "");
+  EXPECT_FALSE(read.fault);
+  EXPECT_EQ(CVR_Open, 0);
+  ASSERT_EQ(read.rows.size(), 3u);
   struct Want {
     const char *desc;
     int32_t id;
-    uint8_t sub, com;
+    int16_t subject, comment;
   };
-  const Want want[] = {{"Alpha", 20, 0, 1}, {"Beta", 10, 1, 0}, {"Gamma", 30, 1, 255}};
+  const Want want[] = {{"Alpha", 20, 0, 1}, {"Beta", 10, 1, 0}, {"Gamma", 30, 257, -1}};
   for (size_t i = 0; i < 3; ++i) {
-    FormSheetEntry e;
-    std::memcpy(&e, q.entry(i + 1).data(), sizeof e);
-    EXPECT_EQ(zovrt::fieldText(e.CVRSHEETDESC, 30), want[i].desc);
-    EXPECT_EQ(e.CVRSHEETID, want[i].id);
-    EXPECT_EQ(e.CVRSHEETSUB, want[i].sub);
-    EXPECT_EQ(e.CVRSHEETCOM, want[i].com);
+    const CoverSheetRow &row = read.rows[i];
+    EXPECT_EQ(row.description, want[i].desc + std::string(30 - std::strlen(want[i].desc), ' '));
+    EXPECT_EQ(row.id, want[i].id);
+    EXPECT_EQ(row.subject, want[i].subject);
+    EXPECT_EQ(row.comment, want[i].comment);
   }
-
-  // A row found by an earlier fill stays when the next fill finds none; a failed open leaves the
-  // queue and the row untouched.
-  row = 7;
-  cvrsheet.setNumber(0);
-  fillFormSheets(dir_.c_str(), "", q, entry, row);
-  EXPECT_EQ(row, 7);
-  fillFormSheets((dir_ / "missing").c_str(), "", q, entry, row);
-  EXPECT_EQ(row, 7);
-  EXPECT_EQ(q.size(), 3u);
-}
-
-TEST_F(CoverSheets, SelectionFillHighlightsCurrentSheet) {
-  makeCoverSheets(dir_, {{7, "Gamma"}, {8, "Alpha"}, {9, "Beta"}});
-  ASSERT_EQ(openCoverSheets(dir_.c_str()), 0);
-  BrowseEntry entry;
-  clearEntry(entry);
-  zovrt::Queue q(browseLayout(), &entry);
-  struct Case {
-    int32_t current;
-    unsigned char pickOnly;
-    int16_t highlight;
-  };
-  const Case cases[] = {{7, 0, 3}, {8, 0, 1}, {7, 1, 1}, {0, 0, 1}, {42, 0, 1}};
-  for (const Case &c : cases) {
-    SCOPED_TRACE(std::to_string(c.current) + " pickonly " + std::to_string(c.pickOnly));
-    int16_t highlight = 1;
-    int32_t chosen = 5;
-    fillSelection("", c.current, c.pickOnly, q, entry, highlight, chosen);
-    EXPECT_EQ(highlight, c.highlight);
-    EXPECT_EQ(chosen, 0);
-    ASSERT_EQ(q.size(), 3u);
-    BrowseEntry e;
-    std::memcpy(&e, q.entry(3).data(), sizeof e);
-    EXPECT_EQ(zovrt::fieldText(e.DESCRIPTION, 30), "Gamma");
-    EXPECT_EQ(e.SYSID, 7);
-  }
-  EXPECT_EQ(zov_cursor(), 0);
-  releaseCoverSheets();
 }
 
 TEST_F(CoverSheets, EmptyAndOtherTypesOnlyGiveEmptyLists) {
@@ -270,14 +232,9 @@ TEST_F(CoverSheets, EmptyAndOtherTypesOnlyGiveEmptyLists) {
   for (const auto &sheets : tables) {
     fs::path folder = dir_ / std::to_string(n++);
     makeCoverSheets(folder, sheets);
-    FormSheetEntry entry;
-    clearEntry(entry);
-    zovrt::Queue q(formSheetLayout(), &entry);
-    Field(ZOV__FAX, "FAX:CVRSHEET").setNumber(1);
-    int32_t row = 0;
-    fillFormSheets(folder.c_str(), "", q, entry, row);
-    EXPECT_EQ(q.size(), 0u);
-    EXPECT_EQ(row, 0);
+    const CoverSheetRows read = readCoverSheets(folder.c_str(), "");
+    EXPECT_TRUE(read.rows.empty());
+    EXPECT_FALSE(read.fault) << read.fault.sentence;
   }
 }
 

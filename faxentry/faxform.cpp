@@ -3,7 +3,8 @@
 // calling application and completes the fax number with the dial suffix of its call type. It
 // writes no table.
 //
-//   prepared, opened (wait cursor) -> window opened: form sheet list fill, cover sheet section,
+//   prepared, opened (wait cursor) -> window opened: form sheet list fill (a fault of the cover
+//                                     sheet file in the status line), cover sheet section,
 //                                     dial suffix, FAX:CALLTYPE 0, normal cursor   (onOpened)
 //   new selection of ?COVERSHEETLIST -> Note and Comments follow the cover sheet   (followCoverSheet)
 //   ?INCLUDECVRSHEET accepted        -> controls 12 to 17 enabled or disabled
@@ -11,6 +12,7 @@
 //   ?CANCELBUTTON, Escape, close     -> closed, result 0; nothing restored
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "faxentry/coversheet.h"
 #include "resources/equates.h"
@@ -22,6 +24,25 @@
 namespace {
 
 using namespace zovrt;
+
+// An entry of the form sheet queue (?COVERSHEETLIST).
+struct __attribute__((packed)) FormSheetEntry {
+  char CVRSHEETDESC[30];
+  int32_t CVRSHEETID;
+  uint8_t CVRSHEETSUB;
+  uint8_t CVRSHEETCOM;
+};
+static_assert(sizeof(FormSheetEntry) == 36);
+
+// A BYTE of a queue entry is carried as one raw byte; the runtime reads only field 1 (the text the
+// list shows), so the one-byte fields are described by their width.
+constexpr zov_field kFormSheetFields[] = {
+    {"CVRSHEETDESC", ZOV_STRING, 30, 0},
+    {"CVRSHEETID", ZOV_LONG, 4, 30},
+    {"CVRSHEETSUB", ZOV_STRING, 1, 34},
+    {"CVRSHEETCOM", ZOV_STRING, 1, 35},
+};
+constexpr zov_type kFormSheetLayout = {sizeof(FormSheetEntry), std::size(kFormSheetFields), kFormSheetFields};
 
 using namespace zov::equates::faxForm;
 
@@ -61,7 +82,8 @@ class FaxForm {
  public:
   FaxForm(const char *folder, const char *application)
       : folder_(folder), application_(application), comment_(memoNamed(ZOV__FAX, "FAX:FaxComment")) {
-    zov::faxentry::clearEntry(entry_);
+    std::memset(&entry_, 0, sizeof entry_);
+    clearstr(entry_.CVRSHEETDESC, sizeof entry_.CVRSHEETDESC);
   }
 
   unsigned char run() {
@@ -80,6 +102,7 @@ class FaxForm {
       do handle();
       while (EndEventLoop(0) == 0);
     }
+    fault_.leaveForCaller();  // the window calls below leave ERRCODE as it is
     CLOSEwindow(w);
     window.reset();
     FREEqueue(sheets_);
@@ -106,8 +129,27 @@ class FaxForm {
     }
   }
 
+  // Form sheet list fill: the cover sheets of the application, with the row of FAX:CVRSHEET
+  // preselected. When the cover sheet file cannot be opened or read, the status line says what the
+  // store said; the form goes on with the sheets read before the fault, or none.
+  void fillFormSheets() {
+    const zov::faxentry::CoverSheetRows sheets = zov::faxentry::readCoverSheets(folder_, application_);
+    fault_ = sheets.fault;
+    if (fault_) SetPropS(0, PROP_STATUSTEXT, fault_.sentence);
+    FREEqueuea(sheets_);
+    const int32_t current = fax_.cvrsheet.number();
+    for (const zov::faxentry::CoverSheetRow &row : sheets.rows) {
+      assignstr(entry_.CVRSHEETDESC, sizeof entry_.CVRSHEETDESC, row.description);
+      entry_.CVRSHEETID = row.id;
+      entry_.CVRSHEETSUB = static_cast<uint8_t>(row.subject);  // the low 8 bits
+      entry_.CVRSHEETCOM = static_cast<uint8_t>(row.comment);
+      ADDqueue(sheets_);
+      if (current != 0 && current == row.id) preselected_ = static_cast<int32_t>(POINTERqueue(sheets_));
+    }
+  }
+
   void onOpened() {
-    zov::faxentry::fillFormSheets(folder_, application_, sheets_, entry_, preselected_);
+    fillFormSheets();
     if (RECORDSqueue(sheets_) == 0) {
       DISABLE(kIncludeCoverSheet, kComments);
     } else {
@@ -150,8 +192,9 @@ class FaxForm {
   const char *application_;
   FaxFields fax_;
   zov_memo *comment_;
-  zov::faxentry::FormSheetEntry entry_;
-  Queue sheets_{zov::faxentry::formSheetLayout(), &entry_};
+  FormSheetEntry entry_;
+  Queue sheets_{&kFormSheetLayout, &entry_};
+  zov::faxentry::StoreFault fault_;
   int32_t preselected_ = 0;
   unsigned char include_ = 0;
   unsigned char sendNow_ = 0;

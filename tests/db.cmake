@@ -8,18 +8,9 @@ if(ZOV_TESTS)
   add_dependencies(db_tests zov_tool)
 endif()
 
-# `zov db`'s JSON record reader under libFuzzer (clang): configure with -DZOV_FUZZ=ON
-# -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang, build db_records_fuzz and run it with the
-# seeds of tests/tools/db/fuzz-seeds: db_records_fuzz -max_total_time=180 -max_len=65536 CORPUS
-# tests/tools/db/fuzz-seeds. The reader's sources are compiled into the fuzzer to carry its coverage.
-if(ZOV_FUZZ)
-  add_executable(db_records_fuzz
-    ${PROJECT_SOURCE_DIR}/tools/db_records_fuzz.cpp
-    ${PROJECT_SOURCE_DIR}/tools/db_records.cpp
-    ${PROJECT_SOURCE_DIR}/tools/db_tables.cpp
-    ${PROJECT_SOURCE_DIR}/tools/shown.cpp)
-  target_include_directories(db_records_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_options(db_records_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_options(db_records_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_libraries(db_records_fuzz PRIVATE zov zovrt nlohmann_json::nlohmann_json)
-endif()
+# `zov db`'s JSON record reader under libFuzzer (zov_fuzz_target), with tests/tools/db/fuzz-seeds as
+# its corpus (and -max_len=65536). The command's sources it tests are compiled into it.
+zov_fuzz_target(db_records_fuzz ENTRY ${PROJECT_SOURCE_DIR}/tools/db_records_fuzz.cpp
+  SOURCES ${PROJECT_SOURCE_DIR}/tools/db_records.cpp ${PROJECT_SOURCE_DIR}/tools/db_tables.cpp
+          ${PROJECT_SOURCE_DIR}/tools/shown.cpp
+  LINKS zov zovrt nlohmann_json::nlohmann_json SEEDS ${PROJECT_SOURCE_DIR}/tests/tools/db/fuzz-seeds)

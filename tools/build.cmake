@@ -2,18 +2,11 @@
 # bash completion, and the script reader under libFuzzer.
 include(${PROJECT_SOURCE_DIR}/cmake/install.cmake)
 
-# The script reader under libFuzzer (clang): configure with -DZOV_FUZZ=ON
-# -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang, build zov_script_fuzz and run it with the
-# sample scripts as seeds: zov_script_fuzz -max_total_time=180 -dict=tools/script_fuzz.dict
-# tools/fuzz-seeds/. The reader is compiled into the fuzzer so that it carries its coverage.
-if(ZOV_FUZZ)
-  add_executable(zov_script_fuzz ${PROJECT_SOURCE_DIR}/tools/script_fuzz.cpp
-    ${PROJECT_SOURCE_DIR}/tools/script.cpp ${PROJECT_SOURCE_DIR}/tools/shown.cpp)
-  target_include_directories(zov_script_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_options(zov_script_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_options(zov_script_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_libraries(zov_script_fuzz PRIVATE zovrt)
-endif()
+# The script reader under libFuzzer (zov_fuzz_target), with the sample scripts of fuzz-seeds/ as
+# its corpus (and -dict=tools/script_fuzz.dict). The command's sources it tests are compiled into it.
+zov_fuzz_target(zov_script_fuzz ENTRY ${PROJECT_SOURCE_DIR}/tools/script_fuzz.cpp
+  SOURCES ${PROJECT_SOURCE_DIR}/tools/script.cpp ${PROJECT_SOURCE_DIR}/tools/shown.cpp LINKS zovrt
+  SEEDS ${PROJECT_SOURCE_DIR}/tools/fuzz-seeds)
 
 # zov.1, made from the command's help at build time (cmake/manpage.cmake). The built command runs
 # for it, so a sanitizer build must not fail it over leaks at exit.

@@ -119,7 +119,7 @@ const Command kDb("db", "create data files, add, import, list and copy records (
 
 int fail(const std::string &message) { return zovtool::fail("db", message); }
 
-void note(const std::string &message) { std::fprintf(stderr, "zov db: %s\n", printable(message).c_str()); }
+void note(const std::string &message) { zovtool::note("db", message); }
 
 int usageError(const std::string &message) { return fail(message + " (see 'zov db --help')"); }
 

@@ -17,10 +17,11 @@ namespace {
 
 constexpr size_t kFaxCommentWidth = 1000;
 
-// Prints an answer: its JSON on stdout, or its error on stderr as "zov COMMAND: error"; returns
-// its exit status.
+// Prints an answer: its JSON on stdout and its note on stderr, or its error on stderr as
+// "zov COMMAND: error"; returns its exit status.
 int printAnswer(const std::string &name, const Answer &a) {
   if (!a.error.empty()) return fail(name, a.error);
+  if (!a.note.empty()) note(name, a.note);
   std::string out = a.json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::printf("%s\n", out.c_str());
   std::fflush(stdout);

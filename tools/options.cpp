@@ -104,9 +104,13 @@ Option flagOption(const char *name, const char *help, bool &target) {
                 }};
 }
 
-int fail(const std::string &command, const std::string &message) {
+void note(const std::string &command, const std::string &message) {
   // Values in the message are already cut; escaping the whole line keeps it one printable line.
   std::fprintf(stderr, "zov %s: %s\n", printable(command).c_str(), printable(message).c_str());
+}
+
+int fail(const std::string &command, const std::string &message) {
+  note(command, message);
   return kExitError;
 }
 

@@ -48,6 +48,8 @@ std::optional<int> parseOrExit(const std::string &command, const char *summary, 
 
 // Prints "zov COMMAND: message" as one line to stderr and returns the error exit status.
 int fail(const std::string &command, const std::string &message);
+// Prints the same line for a note beside a command's answer.
+void note(const std::string &command, const std::string &message);
 
 }  // namespace zovtool
 

@@ -44,6 +44,10 @@ std::string errorSentence(int code) {
   return "The table driver reported error " + std::to_string(code) + ".";
 }
 
+// What the cover sheet file said during a fax entry dialog, as the dialog leaves it in ERRCODE and
+// ERROR_TEXT: "" when it answered every read.
+std::string storeSentence() { return ERRCODE() != 0 ? ERROR_TEXT() : ""; }
+
 // Why the cover sheet table of folder cannot be opened, or "" when it opens (it is closed again).
 // Tells a negative current sheet handed back by Cancel from the same number as an open's error.
 std::string openError(const std::string &folder) {
@@ -160,7 +164,9 @@ nlohmann::ordered_json faxFields() {
 Answer runFaxForm(const FaxFormCall &c) {
   prepareFax(c);
   unsigned char r = ZOV_FAXFORM(c.folder.c_str(), c.application.c_str());
+  const std::string said = storeSentence();
   Answer a;
+  if (!said.empty()) a.note = "the cover sheet file in " + shownPath(c.folder) + " could not be read: " + said;
   a.json["result"] = r;
   a.json.update(faxFields());
   a.status = r == 1 ? kExitOk : kExitCancel;
@@ -173,6 +179,8 @@ Answer runCoverSelect(const CoverSelectCall &c) {
   unsigned char pickonly = c.pickonly ? static_cast<unsigned char>(*c.pickonly) : 0;
   int32_t r = ZOV_COVERSELE(c.folder.c_str(), c.application.c_str(), c.current ? &current : nullptr,
                             c.pickonly ? &pickonly : nullptr);
+  const int code = ERRCODE();
+  const std::string said = storeSentence();
   Answer a;
   // In lock counting mode Cancel answers the current sheet (-1 when that is 0), which may itself
   // be negative; any other negative result is the table driver's error code of the open, negated.
@@ -180,7 +188,7 @@ Answer runCoverSelect(const CoverSelectCall &c) {
   const bool cancel = counting && (current != 0 ? r == current : r == -1);
   std::string why;
   if (r < 0 && !cancel) {
-    why = errorSentence(-r);
+    why = code == -r ? said : errorSentence(-r);
   } else if (cancel && r < -1) {
     why = openError(c.folder);  // the same number as an open's error: did the file open?
   }
@@ -189,6 +197,7 @@ Answer runCoverSelect(const CoverSelectCall &c) {
     a.error = "the cover sheet file in " + shownPath(c.folder) + " cannot be opened: " + why;
     return a;
   }
+  if (!said.empty()) a.note = "the cover sheet file in " + shownPath(c.folder) + " could not be read: " + said;
   a.json["result"] = r;
   a.json["lockcounts"] = lockCounts(c.folder);
   a.status = cancel ? kExitCancel : kExitOk;

@@ -13,12 +13,14 @@
 namespace zovtool {
 
 // The answer of one call: its JSON object (members in the order they are set: the result first),
-// the exit status it stands for, and an error that stopped it ("" when none; the exit status is
-// then the error status).
+// the exit status it stands for, an error that stopped it ("" when none; the exit status is then
+// the error status), and a note that goes with the answer ("" when none), such as what the cover
+// sheet file said when the dialog could not read it.
 struct Answer {
   nlohmann::ordered_json json = nlohmann::ordered_json::object();
   int status = 0;
   std::string error;
+  std::string note;
 };
 
 // ZOV_DLG1 and ZOV_DLG2. preview and options are the reference parameters' values before the call.

@@ -43,7 +43,9 @@ ZOV_API const char *zov_ui_window(const zov_ui *ui);
  *   "text"   a control's text as defined, '&' included; an IMAGE's picture name; an ENTRY's or
  *            TEXT's contents as its value holds them, CR LF kept, trailing blanks removed;
  *            with NULL the window's title
- *   "tip"    the pop-up tip;  "msg" the status message
+ *   "tip"    the pop-up tip;  "msg" the status message; with NULL the window's status line as
+ *            shown (the program's status text, such as why a list is empty, else the message of
+ *            the control that has the focus)
  *   "row:N"  row N (1-based) of a list, as shown
  *   "focus"  with NULL: the use name of the control that has the focus
  * Returns NULL when there is no such control or text. Strings stay valid until the next call of

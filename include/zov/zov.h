@@ -26,9 +26,14 @@ ZOV_PRODUCT_API unsigned char ZOV_DLG1(unsigned char *preview, unsigned char *op
                                unsigned char print, unsigned char mode);
 ZOV_PRODUCT_API unsigned char ZOV_DLG2(unsigned char *preview, unsigned char *options, const char *name,
                                unsigned char print, unsigned char mode);
+/* The two fax entry dialogs leave in ERRCODE and ERROR_TEXT what the cover sheet file said: 0 when
+ * it answered every read of the call, else the table driver's code and sentence of the last open or
+ * read that failed (the dialog went on without those cover sheets and showed the sentence in its
+ * status line). */
 /* The fax form over the fax record buffer and its comment memo; 1 for OK. */
 ZOV_PRODUCT_API unsigned char ZOV_FAXFORM(const char *folder, const char *application);
-/* The cover sheet selection; current and pickonly may be NULL (omitted). */
+/* The cover sheet selection; current and pickonly may be NULL (omitted). A cover sheet file that
+ * cannot be opened gives its error code negated, and no window. */
 ZOV_PRODUCT_API int32_t ZOV_COVERSELE(const char *folder, const char *application, const int32_t *current,
                               const unsigned char *pickonly);
 /* Purge prompts. */

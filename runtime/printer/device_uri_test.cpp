@@ -1,6 +1,8 @@
 // The shown text of a device URI: no user name or password in any form a URI can carry them.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "runtime/printer/cups.h"
 #include "runtime/printer/devices.h"
 
@@ -32,15 +34,15 @@ TEST(ShownDeviceUri, RemovesUserNameAndPassword) {
 TEST(PrinterSetting, WordsAndNames) {
   struct Case {
     const char *word;
-    PrinterSetting setting;
+    std::optional<PrinterSetting> setting;
     const char *name;
   } cases[] = {{"cups", PrinterSetting::kCups, "cups"},     {"CUPS", PrinterSetting::kCups, "cups"},
                {"profile", PrinterSetting::kProfile, "profile"}, {"Both", PrinterSetting::kBoth, "both"},
                {"auto", PrinterSetting::kAuto, "auto"},     {"", PrinterSetting::kAuto, "auto"},
-               {"network", PrinterSetting::kAuto, "auto"}};
+               {"network", std::nullopt, ""},               {"cups ", std::nullopt, ""}};
   for (const Case &c : cases) {
-    EXPECT_EQ(parsePrinterSetting(c.word), c.setting) << c.word;
-    EXPECT_STREQ(printerSettingName(parsePrinterSetting(c.word)), c.name);
+    EXPECT_EQ(printerSettingNamed(c.word), c.setting) << c.word;
+    if (c.setting) EXPECT_STREQ(printerSettingName(*c.setting), c.name);
   }
   EXPECT_TRUE(cupsAnswersDevices(PrinterSetting::kAuto, false));
   EXPECT_FALSE(cupsAnswersDevices(PrinterSetting::kAuto, true));

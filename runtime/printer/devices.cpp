@@ -145,12 +145,13 @@ bool cupsNamesDefault(PrinterSetting setting, bool profile_has_devices, bool pro
 
 }  // namespace
 
-PrinterSetting parsePrinterSetting(std::string_view word) {
+std::optional<PrinterSetting> printerSettingNamed(std::string_view word) {
   const std::string w = lower(word);
   if (w == "profile") return PrinterSetting::kProfile;
   if (w == "cups") return PrinterSetting::kCups;
   if (w == "both") return PrinterSetting::kBoth;
-  return PrinterSetting::kAuto;
+  if (w == "auto" || w.empty()) return PrinterSetting::kAuto;
+  return std::nullopt;
 }
 
 const char *printerSettingName(PrinterSetting setting) {

@@ -17,12 +17,14 @@
 
 namespace zovrt {
 
-// [zov] printers= in the profile. auto (the default, also for an unknown word): the profile's
-// [Devices] section where it has one, else CUPS. profile: the profile alone. cups: CUPS alone.
-// both: the profile's printers, then the CUPS queues whose names it does not hold.
+// [zov] printers= in the profile. auto (the default, also for an unknown word, which the profile
+// reader warns of): the profile's [Devices] section where it has one, else CUPS. profile: the
+// profile alone. cups: CUPS alone. both: the profile's printers, then the CUPS queues whose names
+// it does not hold.
 enum class PrinterSetting { kAuto, kProfile, kCups, kBoth };
 
-ZOVRT_API PrinterSetting parsePrinterSetting(std::string_view word);
+// The setting a word names, letter case ignored ("" is auto); nullopt for a word that names none.
+ZOVRT_API std::optional<PrinterSetting> printerSettingNamed(std::string_view word);
 ZOVRT_API const char *printerSettingName(PrinterSetting setting);
 
 // Whether CUPS answers for the "Devices" section under a setting.

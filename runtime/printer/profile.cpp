@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -209,9 +211,36 @@ const std::string *valueOf(const Profile &p, const char *section, const char *ke
   return it == s->first.end() ? nullptr : &s->keys[it->second].second;
 }
 
+// A text as part of one line of a message: at most `most` bytes, control bytes escaped.
+std::string shownValue(std::string_view value, size_t most) {
+  std::string out;
+  for (unsigned char c : value.substr(0, most)) {
+    if (c < 0x20 || c == 0x7F) {
+      char esc[5];
+      std::snprintf(esc, sizeof esc, "\\x%02X", c);
+      out += esc;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return value.size() > most ? out + "..." : out;
+}
+
+// An unknown [zov] printers= word is taken as auto; the first one a process meets is named on
+// stderr, once, since the profile is read again on every change.
+void warnUnknownSetting(std::string_view word) {
+  static std::atomic<bool> warned{false};
+  if (warned.exchange(true)) return;
+  std::fprintf(stderr, "zov: the profile %s sets [zov] printers=%s, which is not auto, profile, cups or both; auto is used\n",
+               shownValue(profilePath(), 256).c_str(), shownValue(word, 40).c_str());
+}
+
 PrinterSetting settingOf(const Profile &p) {
   const std::string *v = valueOf(p, "zov", "printers");
-  return v ? parsePrinterSetting(trim(*v)) : PrinterSetting::kAuto;
+  if (!v) return PrinterSetting::kAuto;
+  if (std::optional<PrinterSetting> s = printerSettingNamed(trim(*v))) return *s;
+  warnUnknownSetting(trim(*v));
+  return PrinterSetting::kAuto;
 }
 
 // The device name of a [windows] device= value: its text in front of the first comma, without

@@ -22,21 +22,12 @@ target_sources(zovrt PRIVATE ${ZOVRT_OWN_CPP})
 
 zov_unit_tests(window_unit_tests runtime/window zovrt nlohmann_json::nlohmann_json)
 
-# The loader and the message splitter under libFuzzer (clang): configure with -DZOV_FUZZ=ON
-# -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang, build window_resource_fuzz and run it with
-# the window definitions as seeds: mkdir corpus && cp resources/windows.json runtime/window/message.json
-# runtime/printer/printerdialog.json corpus/ && window_resource_fuzz -max_total_time=180 corpus/
-# The sources under test are compiled into the fuzzer itself so that they carry its coverage.
-if(ZOV_FUZZ)
-  add_executable(window_resource_fuzz
-    ${PROJECT_SOURCE_DIR}/runtime/window/resource_fuzz.cpp
-    ${PROJECT_SOURCE_DIR}/runtime/window/resource.cpp
-    ${PROJECT_SOURCE_DIR}/runtime/window/message_text.cpp)
-  target_include_directories(window_resource_fuzz PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
-  target_compile_options(window_resource_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_options(window_resource_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_libraries(window_resource_fuzz PRIVATE nlohmann_json::nlohmann_json)
-endif()
+# The loader and the message splitter under libFuzzer (zov_fuzz_target), with the window
+# definitions and the texts of fuzz-seeds/ as its corpus (the definitions as -seed_inputs).
+zov_fuzz_target(window_resource_fuzz ENTRY ${PROJECT_SOURCE_DIR}/runtime/window/resource_fuzz.cpp
+  LINKS zovrt_internal nlohmann_json::nlohmann_json
+  SEEDS ${PROJECT_SOURCE_DIR}/resources/windows.json ${PROJECT_SOURCE_DIR}/runtime/window/message.json
+        ${PROJECT_SOURCE_DIR}/runtime/printer/printerdialog.json ${PROJECT_SOURCE_DIR}/runtime/window/fuzz-seeds)
 if(TARGET window_unit_tests)
   target_compile_definitions(window_unit_tests PRIVATE ZOV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endif()

@@ -119,6 +119,12 @@ bool Window::enabled(const Control &c) const {
   return true;
 }
 
+std::string Window::statusLine() const {
+  if (!status.empty()) return status;
+  const Control *c = byFeq(focus);
+  return c != nullptr ? c->def.msg : std::string();
+}
+
 size_t Window::rows(const Control &c) const {
   if (c.def.type != ControlType::List || c.bind.queue == nullptr) return 0;
   return c.bind.queue->size();

@@ -228,6 +228,7 @@ class ZOVRT_API Window {
   uint64_t revision = 1;         // bumped on every change of title/position/size
   std::vector<Control> controls; // definition order
   int focus = 0;                 // feq of the control with the focus, 0 none
+  std::string status;            // the program's status text (PROP_STATUSTEXT), one line; "" none
 
   // Lookups; nullptr when the window has no such control.
   Control *byFeq(int feq);
@@ -244,6 +245,10 @@ class ZOVRT_API Window {
   // Out of range: 0 rows / "".
   size_t rows(const Control &c) const;
   std::string rowText(const Control &c, size_t row) const;
+
+  // What the status line shows: the program's status text while it has set one (it says something
+  // about the whole window, such as why a list is empty), else the focused control's message.
+  std::string statusLine() const;
 
   // The radios of an OPTION in definition order (the radio whose def.radio is n is radios[n - 1]).
   std::vector<const Control *> radios(const Control &option) const;

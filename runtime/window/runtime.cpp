@@ -177,6 +177,24 @@ void setNumberProp(Window &w, Control *c, int prop, long v) {
   changed(w, c);
 }
 
+// A status text as the one line of the status line shows it: every run of control characters and
+// blanks (a driver's sentence may carry a server's CR LF and tabs) is one blank, none at the ends.
+std::string oneLine(const std::string &text) {
+  std::string out;
+  out.reserve(text.size());
+  bool gap = false;
+  for (unsigned char ch : text) {
+    if (ch < 0x20 || ch == 0x7F || ch == ' ') {
+      gap = !out.empty();
+      continue;
+    }
+    if (gap) out += ' ';
+    gap = false;
+    out += static_cast<char>(ch);
+  }
+  return out;
+}
+
 bool knownControlProp(int prop) {
   switch (prop) {
     case PROP_TEXT:
@@ -565,6 +583,8 @@ std::string GetPropS(int feq, int prop, Target t) {
         return w->x ? std::to_string(*w->x) : std::string();
       case PROP_HEIGHT:
         return std::to_string(w->h);
+      case PROP_STATUSTEXT:
+        return w->status;
       default:
         setError(ZOV_EINVAL, "The window has no such property.");
         return {};
@@ -614,6 +634,10 @@ void SetPropS(int feq, int prop, const std::string &value, Target t) {
     switch (prop) {
       case PROP_TEXT:
         w->title = value;
+        changed(*w, nullptr);
+        return;
+      case PROP_STATUSTEXT:
+        w->status = oneLine(value);
         changed(*w, nullptr);
         return;
       case PROP_XPOS:

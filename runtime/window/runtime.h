@@ -53,6 +53,8 @@ enum : int {
   PROP_DROP = 0x7C60,        // drop-down row count of a list
   PROP_SELECTED = 0x7C8F,    // selected row of a list
   PROP_ALRT = 0x7D06,        // alerted key, with an index: PROP_ALRT index 252 value 5 = double click
+  PROP_STATUSTEXT = 0x7C9A,  // window (feq 0): the status line's text, one line; "" gives the line back
+                             // to the focused control's message
   PROPPRINT_COPIES = 0x7B05,
   PROPPRINT_PRINTTOFILE = 0x7B20,
   PROPPRINT_PRINTTOFILENAME = 0x7B21,

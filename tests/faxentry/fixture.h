@@ -216,6 +216,19 @@ inline std::string str(zov_ui *ui, const char *use, const char *what) {
   return s ? s : "(null)";
 }
 
+// A driver's sentence as a status line shows it: every run of blanks and control characters one
+// blank.
+inline std::string asOneLine(const std::string &text) {
+  std::string out;
+  for (unsigned char c : text) {
+    const bool gap = c <= ' ' || c == 0x7F;
+    if (gap && (out.empty() || out.back() == ' ')) continue;
+    out += gap ? ' ' : static_cast<char>(c);
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 // The rows of a list, as shown.
 inline std::vector<std::string> rows(zov_ui *ui, const char *use) {
   std::vector<std::string> out;

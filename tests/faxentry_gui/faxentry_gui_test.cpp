@@ -1,8 +1,11 @@
 // The fax form and the cover sheet selection in real windows (FLTK on a private Xvfb), answered by
 // real X events from xdotool: the recipient typed into its entry and Enter, a double click on a
 // row of the selection. Each window leaves a screenshot in <build>/screenshots/.
+#include <chrono>
 #include <string>
+#include <thread>
 
+#include "runtime/ui/fltk/fltk_backend.h"
 #include "tests/faxentry/fixture.h"
 #include "tests/gui/xvfb_fixture.h"
 
@@ -84,11 +87,16 @@ TEST_F(FaxEntryGui, FaxFormTypedRecipientAndEnter) {
   EXPECT_EQ(zovrt::Field(ZOV__FAX, "FAX:CVRSHEET").number(), 22);  // Invoice cover, row 1
 }
 
-// Without cover sheets the section (controls 11 to 17) is disabled; Escape cancels.
+// Without cover sheets the section (controls 11 to 17) is disabled, and the status line says why
+// the cover sheet file gave none; Escape cancels.
 TEST_F(FaxEntryGui, FaxFormWithoutCoverSheets) {
   unsigned char r = 1;
+  std::string status;
   {
-    Xdo::Helper person("Fax Form", [](const Xdo &x) {
+    Xdo::Helper person("Fax Form", [&](const Xdo &x) {
+      for (int i = 0; i < 100 && zovrt::fltk::statusShown().find("ZOV.TPS") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      status = zovrt::fltk::statusShown();
       x.screenshot("faxform-nocover");
       x.key("Escape");
       endsOrEscape(x, "Fax Form");
@@ -96,6 +104,8 @@ TEST_F(FaxEntryGui, FaxFormWithoutCoverSheets) {
     r = ZOV_FAXFORM((dir_ / "missing").c_str(), "BILLING");
   }
   EXPECT_EQ(r, 0);
+  EXPECT_EQ(status, asOneLine(ERROR_TEXT()));
+  EXPECT_NE(status.find("missing/ZOV.TPS"), std::string::npos) << status;
 }
 
 // In lock counting mode with Cancel shown, a double click on row 1 returns that row's id although

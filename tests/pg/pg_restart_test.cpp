@@ -14,6 +14,7 @@
 
 #include "runtime/table/testing_engines.h"
 #include "runtime/table/testing_tables.h"
+#include "tests/pg/private_server.h"
 #include "zov/driver.h"
 
 using namespace zovtest;
@@ -30,25 +31,6 @@ struct Report {
 };
 
 constexpr int kGroup = 5, kGroups = 160, kHaltAfter = 40;
-
-class PrivateServer {
- public:
-  PrivateServer() : dir_("/tmp/zpgr-" + std::to_string(::getpid())) {}
-  ~PrivateServer() { run("stop"); }
-  bool run(const char *what) { return std::system((std::string(ZOV_TEST_PG_SERVER) + " " + what + " " + dir_).c_str()) == 0; }
-  std::string uri() {
-    std::ifstream in(dir_ + "/port");
-    std::string port;
-    in >> port;
-    std::string enc;
-    for (char c : dir_) enc += c == '/' ? std::string("%2F") : std::string(1, c);
-    return "postgresql://zov@" + enc + ":" + port + "/zov";
-  }
-  const std::string &dir() const { return dir_; }
-
- private:
-  std::string dir_;
-};
 
 int writer(const std::string &path, const std::string &server, int out) {
   alarm(120);

@@ -279,14 +279,42 @@ TEST_F(ZovCommand, ScriptLineTheWindowRefuses) {
   EXPECT_EQ(lockCounts(), before);
 }
 
-TEST_F(ZovCommand, MissingCoverSheetFileIsAnError) {
-  std::filesystem::create_directories(dir_ / "empty");
-  Result r = zov({"coversele", "--folder", (dir_ / "empty").string(), "--current", "3"}, "click ?SELECT\n");
-  expectOneLineError(r, "the cover sheet file in " + (dir_ / "empty").string() + " cannot be opened");
-  // The fax form works on without cover sheets.
-  Result form = zov({"faxform", "--folder", (dir_ / "empty").string()}, "click ?OKBUTTON\n");
-  EXPECT_EQ(form.status, 0) << form.err;
-  EXPECT_EQ(form.json()["cvrsheet"], 0);
+// A cover sheet file that cannot be opened: the selection is an error that gives the driver's
+// sentence; the fax form works on without cover sheets and says the same in one line on stderr.
+TEST_F(ZovCommand, CoverSheetFileFaultsSayWhatTheDriverSaid) {
+  const path missing = dir_ / "empty", damaged = dir_ / "damaged", server = dir_ / "server";
+  for (const path &p : {missing, damaged, server}) std::filesystem::create_directories(p);
+  zovtest::writeFile(damaged / "ZOV.TPS", std::string(8192, 'Z'));
+  // Nothing listens on port 1 of this machine: the server is down.
+  zovtest::writeFile(profile_, std::string(zovtool::sampleProfileText()) + "\n[Databases]\n" + server.string() +
+                                   "=postgresql://zov@127.0.0.1:1/zov\n");
+  struct Case {
+    path folder;
+    std::string says;  // part of the driver's sentence
+  };
+  const Case cases[] = {
+      {missing, "ZOV.TPS does not exist"},
+      {damaged, "is not a data file of this system"},
+      {server, "server postgresql://zov@127.0.0.1:1/zov"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.folder.string());
+    const std::string f = c.folder.string();
+    Result r = zov({"coversele", "--folder", f, "--current", "3"}, "click ?SELECT\n");
+    expectOneLineError(r, "zov coversele: the cover sheet file in " + f + " cannot be opened: ");
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    Result form = zov({"faxform", "--folder", f}, "click ?OKBUTTON\n");
+    EXPECT_EQ(form.status, 0) << form.err;
+    EXPECT_EQ(form.json()["cvrsheet"], 0);
+    ASSERT_EQ(form.errLines().size(), 1u) << form.err;
+    EXPECT_EQ(form.errLines()[0].rfind("zov faxform: the cover sheet file in " + f + " could not be read: ", 0), 0u)
+        << form.err;
+    EXPECT_NE(form.err.find(c.says), std::string::npos) << form.err;
+  }
+  // A file that answers: no word on stderr.
+  Result form = zov({"faxform", "--folder", folder_.string()}, "click ?OKBUTTON\n");
+  EXPECT_EQ(form.status, 0);
+  EXPECT_EQ(form.err, "");
 }
 
 }  // namespace

@@ -105,6 +105,10 @@ const char *zov_ui_str(const zov_ui *ui, const char *use, const char *what) {
       const Control *c = w.byFeq(w.focus);
       return c && !c->def.use.empty() ? zovrt::keep(ui, c->def.use) : nullptr;
     }
+    if (std::strcmp(what, "msg") == 0) {
+      const std::string line = w.statusLine();
+      return line.empty() ? nullptr : zovrt::keep(ui, line);
+    }
     return nullptr;
   }
   const Control *c = w.byUse(use);

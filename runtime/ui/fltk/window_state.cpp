@@ -417,10 +417,10 @@ int WindowState::statusHeight() const {
   return fl_height() + 2 * std::max(2, int(std::lround(2 * scale)));
 }
 
-// The focused control's message in the status line; empty for a control without one.
+// The status line as the model says (the program's status text, else the focused control's
+// message); empty for a control without one.
 void WindowState::syncStatus() {
-  const Control *c = model.byFeq(model.focus);
-  std::string text = c != nullptr ? labelText(c->def.msg) : std::string();
+  std::string text = labelText(model.statusLine());
   if (text != status_text_) {
     status_text_ = text;
     status->copy_label(text.empty() ? nullptr : (" " + text).c_str());

@@ -78,6 +78,28 @@ TEST_F(PrintersCommand, OneSourceAtATime) {
   }
 }
 
+// An unknown [zov] printers= word is taken as auto and named in one line on stderr, once however
+// often the command reads the profile; a word the reader knows says nothing.
+TEST_F(PrintersCommand, AnUnknownSettingIsAWarningOnce) {
+  startCups({{"Office", "Room 3"}}, "Office");
+  const std::string devices = "[Devices]\nOffice Laser=DRV,LPT1:\n";
+  const std::string profile = profileFile("[zov]\nprinters=garbage\x1b[1m\n" + devices);
+  zovtest::Result r = runZov({"printers"}, dir_, "", env(profile));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.json()["setting"], "auto");
+  EXPECT_EQ(names(r.json()), std::vector<std::string>{"Office Laser/profile"});
+  ASSERT_EQ(r.errLines().size(), 1u) << r.err;
+  EXPECT_EQ(r.errLines()[0], "zov: the profile " + profile +
+                                 " sets [zov] printers=garbage\\x1B[1m, which is not auto, profile, cups or both; auto "
+                                 "is used");
+  for (const char *word : {"auto", "Profile", "CUPS", "both"}) {
+    SCOPED_TRACE(word);
+    r = runZov({"printers"}, dir_, "", env(profileFile(std::string("[zov]\nprinters=") + word + "\n" + devices)));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
 TEST_F(PrintersCommand, AStuckSchedulerGivesAnEmptyListAndExitsZero) {
   startCups({{"Office", "Room 3"}}, "Office");
   cups_->freeze();
