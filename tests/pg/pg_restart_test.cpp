@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -103,7 +102,7 @@ TEST(PgRestart, ServerStoppedWhileAWriterStreamsTransactions) {
   std::map<int32_t, int32_t> committed;          // group -> attempt
   std::set<std::pair<int32_t, int32_t>> failed;  // (group, attempt) rolled back
   int errors = 0, named = 0;
-  bool halted = false;
+  bool halted = false, resumed = false;
   Report r;
   while (read(fds[0], &r, sizeof r) == sizeof r) {
     if (r.kind == 'C') committed[r.group] = r.attempt;
@@ -112,7 +111,11 @@ TEST(PgRestart, ServerStoppedWhileAWriterStreamsTransactions) {
     if (!halted && committed.size() == kHaltAfter) {
       halted = true;
       ASSERT_TRUE(server.run("halt"));
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    // The server comes back once the writer has met it stopped: a writer that the scheduler kept
+    // away for the whole stop would otherwise never see it.
+    if (halted && !resumed && r.kind != 'C') {
+      resumed = true;
       ASSERT_TRUE(server.run("resume"));
     }
   }
@@ -121,7 +124,7 @@ TEST(PgRestart, ServerStoppedWhileAWriterStreamsTransactions) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer did not finish: " << status;
   EXPECT_TRUE(halted);
-  EXPECT_GE(errors, 1) << "the writer never saw the server go";
+  EXPECT_TRUE(resumed) << "the writer never saw the server go";
   EXPECT_EQ(named, errors) << "an error did not name the server";
 
   TestTable tt;
@@ -142,7 +145,9 @@ TEST(PgRestart, ServerStoppedWhileAWriterStreamsTransactions) {
     ASSERT_EQ(attempts[g].size(), 1u) << "records of two attempts of one group";
     int32_t a = *attempts[g].begin();
     EXPECT_EQ(failed.count({g, a}), 0u) << "a rolled-back attempt left records";
-    if (committed.count(g)) EXPECT_EQ(committed[g], a);
+    if (committed.count(g)) {
+      EXPECT_EQ(committed[g], a);
+    }
   }
 }
 
