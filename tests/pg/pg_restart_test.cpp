@@ -29,9 +29,12 @@ struct Report {
   int32_t named;  // 1 when the error text named the server
 };
 
-constexpr int kGroup = 5, kGroups = 160, kHaltAfter = 40;
+// The server is stopped once 40 groups are committed. A writer that the scheduler lets run ahead
+// of the test waits in the middle of group 80 until the server is stopped, so that it always
+// meets the stopped server, at a moment the race decides.
+constexpr int kGroup = 5, kGroups = 160, kHaltAfter = 40, kWaitAt = 80;
 
-int writer(const std::string &path, const std::string &server, int out) {
+int writer(const std::string &path, const std::string &server, int out, int halted) {
   alarm(120);
   TestTable tt;
   tt.setPath(path);
@@ -43,6 +46,7 @@ int writer(const std::string &path, const std::string &server, int out) {
   };
   int32_t attempt = 0;
   bool unknown = false;  // the last commit of this group may have been stored
+  bool waited = false;
   for (int32_t g = 0; g < kGroups;) {
     ++attempt;
     FILE_BEGIN(tt.t());
@@ -53,6 +57,11 @@ int writer(const std::string &path, const std::string &server, int out) {
     }
     bool failed = false;
     for (int32_t i = 0; i < kGroup && !failed; ++i) {
+      if (g == kWaitAt && i == 2 && !waited) {
+        waited = true;
+        char c;
+        if (read(halted, &c, 1) != 1) return 4;
+      }
       tt.set(g * kGroup + i + 1, "streamed", 0, g, 0, attempt);
       FILE_ADD(tt.t());
       if (ERRCODE() == ZOV_EDUPKEY && unknown) {  // the uncertain commit was stored after all
@@ -90,15 +99,18 @@ TEST(PgRestart, ServerStoppedWhileAWriterStreamsTransactions) {
     TestTable tt;
     createAndOpen(tt, path);
   }
-  int fds[2];
+  int fds[2], halted_fds[2];
   ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(pipe(halted_fds), 0);
   std::fflush(nullptr);
   pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
-    _exit(writer(path, server.uri(), fds[1]));
+    close(halted_fds[1]);
+    _exit(writer(path, server.uri(), fds[1], halted_fds[0]));
   }
   close(fds[1]);
+  close(halted_fds[0]);
   std::map<int32_t, int32_t> committed;          // group -> attempt
   std::set<std::pair<int32_t, int32_t>> failed;  // (group, attempt) rolled back
   int errors = 0, named = 0;
@@ -111,15 +123,16 @@ TEST(PgRestart, ServerStoppedWhileAWriterStreamsTransactions) {
     if (!halted && committed.size() == kHaltAfter) {
       halted = true;
       ASSERT_TRUE(server.run("halt"));
+      ASSERT_EQ(write(halted_fds[1], "h", 1), 1);
     }
-    // The server comes back once the writer has met it stopped: a writer that the scheduler kept
-    // away for the whole stop would otherwise never see it.
+    // The server comes back once the writer has met it stopped.
     if (halted && !resumed && r.kind != 'C') {
       resumed = true;
       ASSERT_TRUE(server.run("resume"));
     }
   }
   close(fds[0]);
+  close(halted_fds[1]);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer did not finish: " << status;

@@ -5,6 +5,7 @@
 // driver's codes.
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
