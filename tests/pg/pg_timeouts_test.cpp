@@ -245,6 +245,26 @@ TEST_F(PgServerAway, AFrozenServerIsGivenUpAtTheDeadlineAndTheNextCallWorksOnceI
   EXPECT_EQ(readIds(tt), (std::vector<int32_t>{1, 3}));
 }
 
+// A commit sent to a frozen server is given up at the deadline: whether it was stored is not known
+// (the server may take it once it runs again), and once it runs the transaction is there whole or
+// not at all.
+TEST_F(PgServerAway, ACommitToAFrozenServerIsNotKnownAndWholeOrAbsent) {
+  ShortDeadline deadline(dir_);
+  TestTable tt;
+  beginWithOneAdd(tt);
+  add(tt, 3);
+  ASSERT_TRUE(server_.freeze(std::chrono::seconds(120)));
+  EXPECT_LT(timed([&] { FILE_COMMIT(tt.t()); }), kBound);
+  const std::string text = ERROR_TEXT();
+  EXPECT_EQ(ERRCODE(), ZOV_ESTORAGE) << text;
+  EXPECT_NE(text.find("server " + server() + " did not answer within 3 seconds"), std::string::npos) << text;
+  EXPECT_NE(text.find("whether the transaction was stored is not known"), std::string::npos) << text;
+  server_.thaw();
+  FILE_SETkk(&tt.id_key, nullptr);
+  const std::vector<int32_t> ids = readIds(tt);
+  EXPECT_TRUE(ids == std::vector<int32_t>({1}) || ids == std::vector<int32_t>({1, 2, 3})) << ids.size() << " records";
+}
+
 // A read outside a transaction is given up the same way, and is not tried again at once (that
 // would only wait once more): the next call after the server runs again reads.
 TEST_F(PgServerAway, AReadOfAFrozenServerIsGivenUpOnce) {
