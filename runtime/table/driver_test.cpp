@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -554,8 +555,25 @@ TEST_P(Driver, OpenErrors) {
 
 // A table name from a path is outside input: hostile names are refused and change nothing; names
 // that are SQL words are quoted and work as any other.
+// A folder of a short name under the system's temporary folder, removed with the object: the
+// hostile table names below must fit the 150 characters of a path variable beside the data file's
+// name, wherever the build folder lies.
+struct ShortFolder {
+  fs::path dir;
+  ShortFolder() {
+    std::string name = (fs::temp_directory_path() / "zovXXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    dir = name;
+  }
+  ~ShortFolder() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
 TEST_P(Driver, TableNamesFromPathsAreValidatedAndQuoted) {
-  const std::string f = file("NAMES.TPS");
+  const ShortFolder folder;
+  const std::string f = GetParam().data_file(folder.dir, "NAMES.TPS");
   TestTable keep;
   createAndOpen(keep, f + "\\!KEEP");
   add(keep, 1);

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -30,9 +29,12 @@ struct Report {
   int32_t named;  // 1 when the error text named the server
 };
 
-constexpr int kGroup = 5, kGroups = 160, kHaltAfter = 40;
+// The server is stopped once 40 groups are committed. A writer that the scheduler lets run ahead
+// of the test waits in the middle of group 80 until the server is stopped, so that it always
+// meets the stopped server, at a moment the race decides.
+constexpr int kGroup = 5, kGroups = 160, kHaltAfter = 40, kWaitAt = 80;
 
-int writer(const std::string &path, const std::string &server, int out) {
+int writer(const std::string &path, const std::string &server, int out, int halted) {
   alarm(120);
   TestTable tt;
   tt.setPath(path);
@@ -44,6 +46,7 @@ int writer(const std::string &path, const std::string &server, int out) {
   };
   int32_t attempt = 0;
   bool unknown = false;  // the last commit of this group may have been stored
+  bool waited = false;
   for (int32_t g = 0; g < kGroups;) {
     ++attempt;
     FILE_BEGIN(tt.t());
@@ -54,6 +57,11 @@ int writer(const std::string &path, const std::string &server, int out) {
     }
     bool failed = false;
     for (int32_t i = 0; i < kGroup && !failed; ++i) {
+      if (g == kWaitAt && i == 2 && !waited) {
+        waited = true;
+        char c;
+        if (read(halted, &c, 1) != 1) return 4;
+      }
       tt.set(g * kGroup + i + 1, "streamed", 0, g, 0, attempt);
       FILE_ADD(tt.t());
       if (ERRCODE() == ZOV_EDUPKEY && unknown) {  // the uncertain commit was stored after all
@@ -91,19 +99,22 @@ TEST(PgRestart, ServerStoppedWhileAWriterStreamsTransactions) {
     TestTable tt;
     createAndOpen(tt, path);
   }
-  int fds[2];
+  int fds[2], halted_fds[2];
   ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(pipe(halted_fds), 0);
   std::fflush(nullptr);
   pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
-    _exit(writer(path, server.uri(), fds[1]));
+    close(halted_fds[1]);
+    _exit(writer(path, server.uri(), fds[1], halted_fds[0]));
   }
   close(fds[1]);
+  close(halted_fds[0]);
   std::map<int32_t, int32_t> committed;          // group -> attempt
   std::set<std::pair<int32_t, int32_t>> failed;  // (group, attempt) rolled back
   int errors = 0, named = 0;
-  bool halted = false;
+  bool halted = false, resumed = false;
   Report r;
   while (read(fds[0], &r, sizeof r) == sizeof r) {
     if (r.kind == 'C') committed[r.group] = r.attempt;
@@ -112,16 +123,21 @@ TEST(PgRestart, ServerStoppedWhileAWriterStreamsTransactions) {
     if (!halted && committed.size() == kHaltAfter) {
       halted = true;
       ASSERT_TRUE(server.run("halt"));
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      ASSERT_EQ(write(halted_fds[1], "h", 1), 1);
+    }
+    // The server comes back once the writer has met it stopped.
+    if (halted && !resumed && r.kind != 'C') {
+      resumed = true;
       ASSERT_TRUE(server.run("resume"));
     }
   }
   close(fds[0]);
+  close(halted_fds[1]);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer did not finish: " << status;
   EXPECT_TRUE(halted);
-  EXPECT_GE(errors, 1) << "the writer never saw the server go";
+  EXPECT_TRUE(resumed) << "the writer never saw the server go";
   EXPECT_EQ(named, errors) << "an error did not name the server";
 
   TestTable tt;
@@ -142,7 +158,9 @@ TEST(PgRestart, ServerStoppedWhileAWriterStreamsTransactions) {
     ASSERT_EQ(attempts[g].size(), 1u) << "records of two attempts of one group";
     int32_t a = *attempts[g].begin();
     EXPECT_EQ(failed.count({g, a}), 0u) << "a rolled-back attempt left records";
-    if (committed.count(g)) EXPECT_EQ(committed[g], a);
+    if (committed.count(g)) {
+      EXPECT_EQ(committed[g], a);
+    }
   }
 }
 

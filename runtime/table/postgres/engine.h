@@ -6,7 +6,9 @@
 #define ZOV_RUNTIME_TABLE_POSTGRES_ENGINE_H
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,7 +34,9 @@ struct Prepared {
 
 // One connection to a server for one data file, with its reconnection. A call that finds the
 // connection lost connects again once; a transaction that was open then is reported as rolled
-// back and never run again.
+// back and never run again. Every statement is sent without blocking and its answer awaited at
+// most the answer deadline ([zov] server_timeout= of the profile, 30 seconds by default); past it
+// the statement is cancelled, the connection closed, and the next call connects again.
 class Session {
  public:
   Session(ServerName name, bool read_only) : name_(std::move(name)), read_only_(read_only) {}
@@ -55,6 +59,12 @@ class Session {
   // transaction the failure ended.
   Failure failure(const PGresult *r, const std::string &what);
 
+  // Why the connection is gone: lost, or closed after the server did not answer in time.
+  std::string lostReason() const;
+  // The connection was found lost (not closed for want of an answer): a call that did nothing
+  // yet may connect again at once.
+  bool foundLost() const { return (!conn_ || PQstatus(conn_.get()) == CONNECTION_BAD) && !gave_up_; }
+
   void setTransaction(bool open) { in_txn_ = open; }
   bool inTransaction() const { return in_txn_; }
   bool transactionOpen();
@@ -64,10 +74,23 @@ class Session {
  private:
   Failure ensure(const std::string &what);
   Failure prepare(Prepared &st, const std::string &what);
+  // Sends one statement with `send` and reads all of its answer within the deadline: `out` is the
+  // first failed result, else the last. False when no answer came (the connection lost, or closed
+  // at the deadline); `out` is then empty.
+  bool exchange(const std::function<int(PGconn *)> &send, Result &out);
+  // Sends what is queued and waits until a result can be read without blocking; false when the
+  // connection failed, or at `deadline` (the statement is then cancelled and the connection closed).
+  bool await(std::chrono::steady_clock::time_point deadline);
+  void giveUp();
+  void drop(std::string why);
+  void rollBack();
 
   ServerName name_;
   bool read_only_;
   Conn conn_;
+  std::chrono::milliseconds answer_{30000};  // the answer deadline of each statement
+  std::string dropped_;                      // why this session closed its connection itself
+  bool gave_up_ = false;                     // ... because the server did not answer in time
   uint64_t epoch_ = 0;
   bool in_txn_ = false;
   std::map<std::string, Prepared> statements_;  // by SQL text

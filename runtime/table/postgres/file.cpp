@@ -103,8 +103,9 @@ Failure PgFile::begin(const std::string &what) {
   for (int attempt = 0;; ++attempt) {
     Failure f = session_.exec(sql, r, what);
     if (!f.failed()) break;
-    // Nothing was done yet: a connection lost since the last call is made again once.
-    if (attempt == 0 && f.code == ZOV_ESTORAGE && PQstatus(session_.conn()) == CONNECTION_BAD) continue;
+    // Nothing was done yet: a connection lost since the last call is made again once (not one
+    // closed because the server did not answer: it would only be waited for again).
+    if (attempt == 0 && f.code == ZOV_ESTORAGE && session_.foundLost()) continue;
     return f;
   }
   session_.setTransaction(true);
@@ -119,9 +120,11 @@ Failure PgFile::commit(const std::string &what) {
   Failure f = session_.exec("COMMIT", r, what);
   session_.setTransaction(false);
   if (f.failed()) {
-    if (PQstatus(session_.conn()) == CONNECTION_BAD)
-      return fail(ZOV_ESTORAGE, what + ": the connection to server " + session_.name().server +
-                                    " was lost while committing; whether the transaction was stored is not known.");
+    if (PQstatus(session_.conn()) == CONNECTION_BAD) {
+      const std::string why =
+          session_.foundLost() ? "the connection to server " + session_.name().server + " was lost" : session_.lostReason();
+      return fail(ZOV_ESTORAGE, what + ": " + why + " while committing; whether the transaction was stored is not known.");
+    }
     return f;
   }
   if (std::strcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0)

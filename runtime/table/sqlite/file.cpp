@@ -78,6 +78,7 @@ class SqliteEngine final : public Engine {
     Db db(raw);
     if (rc != SQLITE_OK) {
       if ((rc & 0xFF) == SQLITE_CANTOPEN) {
+        if ((there || create) && !read_only && onReadOnlyFileSystem(file)) return readOnlyFileSystem("Cannot open data file " + file);
         if (::access(file.c_str(), read_only ? R_OK : R_OK | W_OK) != 0 &&
             (errno == EACCES || errno == EPERM || errno == EROFS))
           return fail(ZOV_EACCESS, "Cannot open data file " + file + ": access denied.");

@@ -2,11 +2,45 @@
 // statement runners every part of the engine uses.
 #include "runtime/table/sqlite/sqlite.h"
 
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace zovrt::table::sqlite {
+
+bool onReadOnlyFileSystem(const std::string &file) {
+  size_t slash = file.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+  struct statvfs st;
+  if (::statvfs(folder.c_str(), &st) == 0 && (st.f_flag & ST_RDONLY)) return true;
+  // A file system that turned itself read-only after an error may still be mounted read-write
+  // (ext4's errors=remount-ro): only a write tells. A nameless temporary file in the folder, gone
+  // at its close, is such a write that touches no file of anyone.
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return false;
+  }
+  return errno == EROFS;
+}
+
+Failure readOnlyFileSystem(const std::string &what) {
+  return fail(ZOV_EACCESS, what + ": the file system that holds the data file is read-only; nothing can be written to it and "
+                                  "nothing was stored.");
+}
 
 Failure fromSqlite(sqlite3 *db, int rc, const std::string &what) {
   const char *msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-  switch (rc & 0xFF) {
+  // A file system turned read-only under an open data file gives SQLite's I/O error on the next
+  // write, a read-only refusal, or a file it cannot open (the -shm of a reader): all one cause.
+  const int primary = rc & 0xFF;
+  if (db && (primary == SQLITE_IOERR || primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM)) {
+    const char *file = sqlite3_db_filename(db, "main");
+    if (file && *file && onReadOnlyFileSystem(file)) return readOnlyFileSystem(what);
+  }
+  switch (primary) {
     case SQLITE_CONSTRAINT:
       if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
         return fail(ZOV_EDUPKEY, what + ": a record with the same unique key value already exists; nothing was stored.");

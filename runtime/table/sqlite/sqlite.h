@@ -42,6 +42,11 @@ using Db = std::unique_ptr<sqlite3, DbCloser>;
 // Maps an SQLite result to a driver code with a sentence naming what was being done.
 Failure fromSqlite(sqlite3 *db, int rc, const std::string &what);
 
+// Whether `file` (or, when it is not there, its folder) is on a file system mounted read-only.
+bool onReadOnlyFileSystem(const std::string &file);
+// The sentence for a write that a read-only file system refused.
+Failure readOnlyFileSystem(const std::string &what);
+
 Stmt prepare(sqlite3 *db, const std::string &sql, int &rc);
 
 // Runs a statement that returns no rows (or whose rows are not needed).
