@@ -9,7 +9,7 @@
 #include <string>
 
 #include "runtime/table/engine.h"
-#include "runtime/window/runtime.h"  // ZOVRT_API
+#include "runtime/common/api.h"
 
 namespace zovrt::table {
 

@@ -280,7 +280,7 @@ Failure dropFile(const std::string &file) {
   closeIdle(file);
   if (openHere(engine(), file)) return fail(ZOV_EBUSY, what + ": a table of it is open in this process.");
   FileKind kind;
-  if (Failure f = inspectFile(file, true, kind); f.failed()) return fail(f.code, what + ": " + f.text);
+  if (Failure f = inspectFile(file, true, kind); f.failed()) return f;  // it says what the file is, and that it stays
   if (kind == FileKind::kUnreadable) return fail(ZOV_EACCESS, what + ": it cannot be read here, so it cannot be told to be one of ours.");
   if (kind != FileKind::kOurs)
     return fail(ZOV_ENOTDATA, what + ": it is " + (kind == FileKind::kEmpty ? "an empty file" : "an SQLite database without the mark of our data files") +
