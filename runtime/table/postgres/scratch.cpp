@@ -84,7 +84,7 @@ class PgScratch final : public Scratch {
       : file_(std::move(file)), schema_(name.schema), temp_file_(scratchFile(file_)), temp_(scratchLeaf(name.schema)),
         session_(std::move(name), false) {}
   ~PgScratch() override {
-    if (published_ || !held_) return;
+    if (published_ || !ready_) return;
     bool found;
     removeSchema(session_, temp_, true, "Cannot remove the temporary data file " + temp_, found);
   }  // the session ends with the object, and the build's lock with it
@@ -97,7 +97,6 @@ class PgScratch final : public Scratch {
     if (f.code == ZOV_EBUSY)
       return fail(ZOV_EBUSY, "Another copy is building data file " + shown() + " (as " + temp_ + "); try again when it has ended.");
     if (f.failed()) return f;
-    held_ = true;
     sweep();
     bool found;
     if (Failure g = removeSchema(session_, temp_, true, what, found); g.failed()) {
@@ -105,6 +104,7 @@ class PgScratch final : public Scratch {
         return fail(ZOV_ENOTDATA, what + ": its temporary name " + temp_ + " is taken by a schema of another program; it was left untouched.");
       return g;
     }
+    ready_ = true;
     return ok();
   }
 
@@ -156,7 +156,7 @@ class PgScratch final : public Scratch {
 
   std::string file_, schema_, temp_file_, temp_;
   Session session_;
-  bool held_ = false;
+  bool ready_ = false;  // the temporary name is this build's: what is under it goes with the build
   bool published_ = false;
 };
 

@@ -180,7 +180,7 @@ class SqliteScratch final : public Scratch {
  public:
   SqliteScratch(std::string file, std::string temp) : file_(std::move(file)), temp_(std::move(temp)) {}
   ~SqliteScratch() override {
-    if (published_ || !lock_.held()) return;
+    if (published_ || !ready_) return;
     closeIdle(temp_);
     removeFiles(temp_, true);
     ::unlink(writerLockFile(temp_).c_str());
@@ -202,6 +202,7 @@ class SqliteScratch final : public Scratch {
                                     " is taken by a file that is not a data file of this system; it was left untouched.");
     if (int e = removeFiles(temp_, true); e != 0)
       return fail(ZOV_EACCESS, "Cannot build data file " + file_ + ": cannot remove the earlier temporary file " + temp_ + " (" + strerr(e) + ").");
+    ready_ = true;
     return ok();
   }
 
@@ -259,6 +260,7 @@ class SqliteScratch final : public Scratch {
 
   std::string file_, temp_;
   BuildLock lock_;
+  bool ready_ = false;  // the temporary name is this build's: what is under it goes with the build
   bool published_ = false;
 };
 
