@@ -139,7 +139,7 @@ std::string placeOfDataFile(const std::string &data_file, const TableChoice &c, 
   out = Place{};
   if (data_file.empty()) return "the data file name is empty";
   if (data_file.find("\\!") != std::string::npos)
-    return shownName(data_file) + " names a table: name the data file only (its tables are copied by their own names)";
+    return shownName(data_file) + " names a table: name the data file only";
   out.table_name = c.name_in_file;
   out.server = onServer(data_file);
   if (out.server) {

@@ -66,6 +66,17 @@ Failure removeSchema(Session &s, const std::string &schema, bool leftover, const
   const std::string q = quoteIdent(schema);
   Result r;
   if (kind == SchemaKind::kOurs) {
+    // Tables and views of another program in it: said plainly, rather than by the server's refusal.
+    if (Failure f = s.query("SELECT string_agg(c.relname, ', ' ORDER BY c.relname) FROM pg_class c "
+                            "WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = $1) "
+                            "AND c.relkind IN ('r', 'p', 'v', 'm', 'f') AND c.relname <> '_zov_layout' "
+                            "AND c.relname NOT IN (SELECT name FROM " + q + "._zov_layout)",
+                            {schema}, r, what);
+        f.failed())
+      return abandon(s, f);
+    if (!PQgetisnull(r.get(), 0, 0))
+      return abandon(s, fail(ZOV_ENOTDATA, what + ": the schema also holds " + PQgetvalue(r.get(), 0, 0) +
+                                               ", which are not tables of the data file; nothing was removed."));
     if (Failure f = s.query("SELECT name FROM " + q + "._zov_layout WHERE name <> ''", {}, r, what); f.failed())
       return abandon(s, f);
     std::vector<std::string> tables;
