@@ -71,10 +71,12 @@ const char kUsage[] =
     "  2. name the server in ~/.pg_service.conf (or the file of PGSERVICEFILE), for example\n"
     "     [fax] host=fax-server dbname=zov user=zov, and keep the password in ~/.pgpass\n"
     "     (PGPASSFILE): a password never goes in a name, and no line of zov shows one;\n"
-    "  3. send a folder there in the profile, so hosts and dialogs that name the folder use the\n"
-    "     server unchanged: [Databases] /srv/fax=service=fax. Such a folder need not exist on\n"
-    "     the workstation, and 'zov db create /srv/fax' then makes its tables on the server;\n"
-    "  4. move the data there: zov db copy /srv/fax 'service=fax\\ZOV.TPS'.\n"
+    "  3. move the data there: zov db copy /srv/fax 'service=fax\\ZOV.TPS';\n"
+    "  4. send the folder there in each workstation's profile, so hosts and dialogs that name\n"
+    "     it use the server unchanged: [Databases] /srv/fax=service=fax. Such a folder need\n"
+    "     not exist on the workstation ('zov db create /srv/fax' makes its tables on the\n"
+    "     server); only 'zov faxform' and 'zov coversele' check that --folder is a folder\n"
+    "     here, so make an empty one where they run.\n"
     "Printers come from CUPS as every CUPS program finds them: CUPS_SERVER names a print\n"
     "server (see 'zov printers').\n";
 
@@ -139,7 +141,7 @@ int run(const std::vector<std::string> &in) {
   return usageError("unknown command '" + shown(sub) + "'");
 }
 
-const Command kDb("db", "create data files, add, import, list and copy records (JSON)", run);
+const Command kDb("db", "create, fill, list, copy and remove data files (records as JSON)", run);
 
 }  // namespace
 

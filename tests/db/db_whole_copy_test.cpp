@@ -121,7 +121,9 @@ class WholeCopy : public Db {
         expectError(zov({"db", "copy", from, to}), "already holds a table ZOV__SYS");
       } else {
         ++absent;
-        if (present(to + "~zov-copy")) ++left;  // a copy in the middle of its work: the next copy removes it
+        // A copy in the middle of its work (on the file system maybe before its first table, an
+        // empty database): the next copy removes it.
+        if (onServer(to) ? present(to + "~zov-copy") : fs::exists(to + "~zov-copy")) ++left;
         const Outcome again = zov({"db", "copy", from, to});
         ASSERT_EQ(again.status, 0) << again.err;
         expectWhole(to);
@@ -193,7 +195,7 @@ TEST_F(WholeCopy, ANewDataFileOnly) {
               "OTHER.TPS is a data file already (with other tables); a copy makes a new data file whole");
   expectError(zov({"db", "copy", source_, (to / "A.TPS~zov-copy").string()}), "marks the temporary data file of a copy");
   writeFile(to / "B.TPS~zov-copy", "a file of another program");
-  expectError(zov({"db", "copy", source_, (to / "B.TPS").string()}), "is taken by a file that is not a data file");
+  expectError(zov({"db", "copy", source_, (to / "B.TPS").string()}), "is taken by a file that no copy made");
   writeFile(to / "C.TPS", "");
   fs::permissions(to / "C.TPS", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write);
   const Outcome r = zov({"db", "copy", source_, (to / "C.TPS").string()});

@@ -2,9 +2,11 @@
 // and renamed to it when whole, and a data file removed with its -wal, -shm and lock files.
 //
 // A build holds byte 2 of its temporary data file's lock file ("NAME~zov-copy-writer") for its
-// whole life; the kernel gives the lock up when the process dies. So a temporary data file whose
-// byte is free is what a build that ended left behind, and the next build in the folder removes
-// it (when it is a data file of ours, or an empty file or database: never anything else).
+// whole life, and writes its mark into that file before it makes the temporary data file; the
+// kernel gives the lock up when the process dies. So a temporary data file whose lock file bears
+// the mark and whose byte is free is what a build that ended left behind, in whatever state it was
+// cut short (an empty file, an SQLite file with a hot journal, a data file half filled), and the
+// next build in the folder removes it. Without the mark nothing is removed.
 //
 // Before the rename every connection to the temporary data file is closed, which checkpoints its
 // write-ahead log into it and removes the -wal and -shm files: the renamed file holds every
@@ -89,19 +91,8 @@ int removeFiles(const std::string &file, bool keep_lock) {
   return err;
 }
 
-// Whether `file` (which exists) holds only what a build puts there: a data file of ours, or an
-// empty file or database (a build that ended before its first table).
-bool buildLeftover(const std::string &file) {
-  FileKind kind;
-  if (inspectFile(file, true, kind).failed()) return false;
-  if (kind == FileKind::kOurs || kind == FileKind::kEmpty) return true;
-  if (kind != FileKind::kBlank) return false;
-  sqlite3 *raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-  Db db(raw);
-  int64_t objects = -1;
-  return rc == SQLITE_OK && queryInt(db.get(), "SELECT count(*) FROM sqlite_schema", objects, rc) && objects == 0;
-}
+// The mark of a build in its temporary data file's lock file.
+constexpr char kMark[] = "zov db copy: the temporary data file of a copy being built\n";
 
 // A build's hold on its temporary data file: byte kBuildingByte of the file's lock file.
 class BuildLock {
@@ -137,6 +128,17 @@ class BuildLock {
     }
   }
   bool held() const { return fd_ >= 0; }
+  // Whether the lock file bears a build's mark.
+  bool marked() const {
+    char buf[sizeof kMark - 1];
+    return held() && ::pread(fd_, buf, sizeof buf, 0) == static_cast<ssize_t>(sizeof buf) &&
+           std::memcmp(buf, kMark, sizeof buf) == 0;
+  }
+  // Marks the lock file as a build's; false when it cannot be written.
+  bool mark() const {
+    return ::ftruncate(fd_, 0) == 0 && ::pwrite(fd_, kMark, sizeof kMark - 1, 0) == static_cast<ssize_t>(sizeof kMark - 1) &&
+           ::fsync(fd_) == 0;
+  }
   void release() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -146,8 +148,8 @@ class BuildLock {
   int fd_ = -1;
 };
 
-// The temporary data files of ended builds in `folder`, other than `own` (a leaf), removed; a
-// leftover that is not clearly a build's is left alone.
+// The temporary data files of ended builds in `folder`, other than `own` (a leaf), removed; one
+// whose lock file lacks a build's mark is left alone.
 void sweep(const std::string &folder, const std::string &own) {
   std::set<std::string> found;
   if (DIR *d = ::opendir(folder.c_str())) {
@@ -167,11 +169,8 @@ void sweep(const std::string &folder, const std::string &own) {
   for (const std::string &leaf : found) {
     const std::string file = (folder == "/" ? "/" : folder + "/") + leaf;
     BuildLock lock;
-    const int err = lock.take(writerLockFile(file), 0ms, false);
-    if (err != 0 && err != ENOENT) continue;  // a build still running, or a lock file this user cannot open
-    struct stat st;
-    if (::stat(file.c_str(), &st) == 0 && !buildLeftover(file)) continue;
-    if (openBy(file) != 0) continue;
+    if (lock.take(writerLockFile(file), 0ms, false) != 0) continue;  // a build still running, or no lock file
+    if (!lock.marked() || openBy(file) != 0) continue;
     removeFiles(file, false);
   }
 }
@@ -195,13 +194,15 @@ class SqliteScratch final : public Scratch {
       return fail(ZOV_EACCESS, "Cannot build data file " + file_ + ": the folder " + folder + " may not be written (" + strerr(err) + ").");
     if (err != 0) return fail(ZOV_ESTORAGE, "Cannot build data file " + file_ + ": cannot lock " + writerLockFile(temp_) + " (" + strerr(err) + ").");
     sweep(folder, temp_.substr(temp_.rfind('/') + 1));
-    // What an earlier build of the same data file left.
+    // What an earlier build of the same data file left: removed when its lock file is marked.
     struct stat st;
-    if (::stat(temp_.c_str(), &st) == 0 && !buildLeftover(temp_))
+    if (::stat(temp_.c_str(), &st) == 0 && !lock_.marked())
       return fail(ZOV_ENOTDATA, "Cannot build data file " + file_ + ": the temporary name " + temp_ +
-                                    " is taken by a file that is not a data file of this system; it was left untouched.");
+                                    " is taken by a file that no copy made; it was left untouched.");
     if (int e = removeFiles(temp_, true); e != 0)
       return fail(ZOV_EACCESS, "Cannot build data file " + file_ + ": cannot remove the earlier temporary file " + temp_ + " (" + strerr(e) + ").");
+    if (!lock_.mark())
+      return fail(ZOV_EACCESS, "Cannot build data file " + file_ + ": cannot write " + writerLockFile(temp_) + " (" + strerr(errno) + ").");
     ready_ = true;
     return ok();
   }
