@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "runtime/table/engine.h"
 #include "runtime/common/api.h"
+#include "runtime/table/engine.h"
 
 namespace zovrt::table {
 
