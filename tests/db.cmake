@@ -1,8 +1,8 @@
 # `zov db` run as a person runs it: the built command as a subprocess on scratch folders (the copy
 # tests also write and read records through the driver in the test itself).
 if(ZOV_TESTS)
-  set(ZOV_TEST_FIXTURES pg_server)  # the copy to a server and back
-  zov_unit_tests(db_tests tests/tools/db zov zovrt nlohmann_json::nlohmann_json)
+  set(ZOV_TEST_FIXTURES pg_server)  # the copy to a server and back, a data file dropped there
+  zov_unit_tests(db_tests tests/tools/db zov zovrt nlohmann_json::nlohmann_json PkgConfig::LIBPQ)
   unset(ZOV_TEST_FIXTURES)
   target_compile_definitions(db_tests PRIVATE ZOV_TOOL="$<TARGET_FILE:zov_tool>")
   add_dependencies(db_tests zov_tool)

@@ -149,7 +149,7 @@ void printHelp() {
 }
 
 int run(const std::vector<std::string> &args) {
-  bool table = false, list = false;
+  bool table = false, list = false, named = false;
   std::string window;
   for (const std::string &a : args) {
     if (a == "--help" || a == "-h") {
@@ -163,15 +163,18 @@ int run(const std::vector<std::string> &args) {
       list = true;
     } else if (!a.empty() && a[0] == '-') {
       return fail(kName, "unknown option '" + shown(a) + "' (see zov controls --help)");
-    } else if (window.empty()) {
+    } else if (!named) {
       window = a;
+      named = true;
     } else {
       return fail(kName, "unexpected argument '" + shown(a) + "' (see zov controls --help)");
     }
   }
   const std::vector<WindowControls> windows = readWindows();
-  if (window.empty() || list) {
-    if (!window.empty()) return fail(kName, "--list takes no WINDOW");
+  if (named && window.empty())
+    return fail(kName, "the window name is empty: name a window or the command that shows it (zov controls lists them)");
+  if (!named || list) {
+    if (named) return fail(kName, "--list takes no WINDOW");
     for (const WindowControls &w : windows) {
       if (list)
         std::printf("%s\n", w.name.c_str());

@@ -23,12 +23,14 @@ const char kUsage[] =
     "       zov db fields [TABLE] [--file FILE]\n"
     "       zov db purge-mark FOLDER set|clear|show [--file FILE]\n"
     "       zov db copy   SOURCE DESTINATION\n"
+    "       zov db drop   DATAFILE --yes\n"
     "\n"
-    "Creates the data files of FOLDER and fills, lists and copies their tables.\n"
+    "Creates the data files of FOLDER and fills, lists, copies and removes them.\n"
     "\n"
-    "  create      create the tables in the data file (the folder must exist); without TABLE,\n"
-    "              the cover sheet table ZOV_CVRHDR. A table that exists already with the same\n"
-    "              layout is left as it is (a note on stderr, exit 0).\n"
+    "  create      create the tables in the data file (the folder must exist, unless the\n"
+    "              profile sends it to a server); without TABLE, the cover sheet table\n"
+    "              ZOV_CVRHDR. A table that exists already with the same layout is left as it\n"
+    "              is (a note on stderr, exit 0).\n"
     "  add         add the records given as JSON text: one object, or an array of objects\n"
     "  import      add the records of a JSON file ('-' reads standard input)\n"
     "  list        print the records as a JSON array, in record order or in the order of KEY\n"
@@ -36,9 +38,14 @@ const char kUsage[] =
     "  purge-mark  set, clear or show the mark of a Purge All in progress: SYS:FU1 of the first\n"
     "              system record is 86 while one is in progress (set adds that record when the\n"
     "              table is empty; clear makes the value 0)\n"
-    "  copy        copy every table of the data file SOURCE into DESTINATION (a folder stands for\n"
-    "              its ZOV.TPS); a table DESTINATION holds already is refused before anything\n"
-    "              is copied\n"
+    "  copy        copy every table of the data file SOURCE into the new data file DESTINATION\n"
+    "              (a folder stands for its ZOV.TPS). DESTINATION must not be a data file yet;\n"
+    "              it is built under the name DESTINATION~zov-copy and appears whole or not at\n"
+    "              all: a copy cut short leaves nothing under its name, and the next copy\n"
+    "              removes what it left\n"
+    "  drop        remove the data file DATAFILE (named whole, not by its folder) with every\n"
+    "              table in it; only a data file of this system that no program has open, and\n"
+    "              only with --yes\n"
     "\n"
     "TABLE is a table's prefix or label: SYS, REP, FAX, DTL, JOB or CSH (ZOV__CSH, also\n"
     "ZOV_CVRHDR); the default is CSH, the cover sheets (SYS for purge-mark). FILE is the data file\n"
@@ -52,9 +59,28 @@ const char kUsage[] =
     "or blank. Text may be as long as its field; numbers are whole numbers that fit the field\n"
     "(SHORT -32768 to 32767, LONG -2147483648 to 2147483647). All records of one add or\n"
     "import are stored together or, on any error, none of them. list prints nothing unless\n"
-    "the whole table could be read.\n";
+    "the whole table could be read.\n"
+    "\n"
+    "On a PostgreSQL server (15 or later) a data file is a schema of a database. Every command\n"
+    "names it as a path does, SERVER\\DATAFILE: 'service=fax\\ZOV.TPS' or\n"
+    "'postgresql://fax-server/zov\\ZOV.TPS'; the server alone ('service=fax',\n"
+    "'postgresql://fax-server/zov') stands for a folder, its data file ZOV.TPS or --file FILE.\n"
+    "To set one up:\n"
+    "  1. make the database on the server (createdb -h fax-server -O zov zov): the data files'\n"
+    "     schemas are made in it, the database itself is never made;\n"
+    "  2. name the server in ~/.pg_service.conf (or the file of PGSERVICEFILE), for example\n"
+    "     [fax] host=fax-server dbname=zov user=zov, and keep the password in ~/.pgpass\n"
+    "     (PGPASSFILE): a password never goes in a name, and no line of zov shows one;\n"
+    "  3. move the data there: zov db copy /srv/fax 'service=fax\\ZOV.TPS';\n"
+    "  4. send the folder there in each workstation's profile, so hosts and dialogs that name\n"
+    "     it use the server unchanged: [Databases] /srv/fax=service=fax. Such a folder need\n"
+    "     not exist on the workstation ('zov db create /srv/fax' makes its tables on the\n"
+    "     server); only 'zov faxform' and 'zov coversele' check that --folder is a folder\n"
+    "     here, so make an empty one where they run.\n"
+    "Printers come from CUPS as every CUPS program finds them: CUPS_SERVER names a print\n"
+    "server (see 'zov printers').\n";
 
-// Reads --table/-t, --key/-k, --file/-f and --help/-h anywhere among the arguments.
+// Reads --table/-t, --key/-k, --file/-f, --yes/-y and --help/-h anywhere among the arguments.
 std::string parseArgs(const std::vector<std::string> &in, const std::string &accepted, Args &out) {
   std::vector<std::string> storage{"zov db"};
   storage.insert(storage.end(), in.begin(), in.end());
@@ -64,14 +90,15 @@ std::string parseArgs(const std::vector<std::string> &in, const std::string &acc
   const option options[] = {{"table", required_argument, nullptr, 't'},
                             {"key", required_argument, nullptr, 'k'},
                             {"file", required_argument, nullptr, 'f'},
+                            {"yes", no_argument, nullptr, 'y'},
                             {"help", no_argument, nullptr, 'h'},
                             {nullptr, 0, nullptr, 0}};
   optind = 0;  // a fresh scan
   opterr = 0;
   int c;
-  while ((c = getopt_long(static_cast<int>(storage.size()), argv.data(), "-:t:k:f:h", options, nullptr)) != -1) {
-    if ((c == 't' || c == 'k' || c == 'f') && accepted.find(static_cast<char>(c)) == std::string::npos) {
-      const char *name = c == 't' ? "--table" : c == 'k' ? "--key" : "--file";
+  while ((c = getopt_long(static_cast<int>(storage.size()), argv.data(), "-:t:k:f:yh", options, nullptr)) != -1) {
+    if ((c == 't' || c == 'k' || c == 'f' || c == 'y') && accepted.find(static_cast<char>(c)) == std::string::npos) {
+      const char *name = c == 't' ? "--table" : c == 'k' ? "--key" : c == 'f' ? "--file" : "--yes";
       return std::string("this command takes no ") + name;
     }
     switch (c) {
@@ -79,6 +106,7 @@ std::string parseArgs(const std::vector<std::string> &in, const std::string &acc
       case 't': out.table = optarg; break;
       case 'k': out.key = optarg; break;
       case 'f': out.file = optarg; break;
+      case 'y': out.yes = true; break;
       case 'h': out.help = true; break;
       case ':': return "option " + shown(argv[optind - 1]) + " needs a value";
       default: return "unknown option " + shown(argv[optind - 1]);
@@ -102,7 +130,7 @@ int run(const std::vector<std::string> &in) {
   };
   static const Sub kSubs[] = {{"create", "f", create}, {"add", "tf", add},         {"import", "tf", import},
                               {"list", "tkf", list},   {"fields", "f", fields},    {"purge-mark", "f", purgeMark},
-                              {"copy", "", copy}};
+                              {"copy", "", copy},      {"drop", "y", drop}};
   for (const Sub &s : kSubs) {
     if (sub != s.name) continue;
     Args args;
@@ -113,7 +141,7 @@ int run(const std::vector<std::string> &in) {
   return usageError("unknown command '" + shown(sub) + "'");
 }
 
-const Command kDb("db", "create data files, add, import, list and copy records (JSON)", run);
+const Command kDb("db", "create, fill, list, copy and remove data files (records as JSON)", run);
 
 }  // namespace
 

@@ -17,6 +17,7 @@ struct Args {
   std::optional<std::string> table;  // --table
   std::optional<std::string> key;    // --key
   std::optional<std::string> file;   // --file
+  bool yes = false;                  // --yes
   bool help = false;
 };
 
@@ -57,6 +58,7 @@ int list(const Args &args);
 int fields(const Args &args);
 int purgeMark(const Args &args);
 int copy(const Args &args);
+int drop(const Args &args);
 
 }  // namespace zovtool::db
 

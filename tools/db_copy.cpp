@@ -1,7 +1,8 @@
 // `zov db copy SOURCE DESTINATION`: every table of one data file, of the six declarations under
-// their own names, copied into another data file through the table driver, so that the copy
-// works between any two stores the driver reaches. The destination is read through a second
-// declaration of the same table with its own buffers, so both files are open at once.
+// their own names, copied into a new data file through the table driver, so that the copy works
+// between any two stores the driver reaches. The destination is written through a second
+// declaration of the same table with its own buffers, so both files are open at once; it is built
+// under a temporary name and given its own only when every table is whole (runtime/table/scratch.h).
 #include <unistd.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/table/scratch.h"
 #include "tools/command.h"
 #include "tools/db_commands.h"
 
@@ -103,16 +105,14 @@ struct Job {
 };
 
 // Copies the records of one table in one transaction on the destination; "" or a sentence.
-std::string copyTable(const Job &job, int64_t &copied, bool &created) {
+std::string copyTable(const Job &job, int64_t &copied) {
   zov_table *src = job.choice->table;
   TwinTable twin(*src);
   zov_table *dst = twin.t();
   copied = 0;
   if (std::string e = setPath(dst, job.destination); !e.empty()) return e;
-  created = false;
   FILE_CREATE(dst);
   if (ERRCODE() != ZOV_OK) return std::string("cannot create it: ") + ERROR_TEXT();
-  created = true;
   // Texts of memos without fixed length, kept until the destination is closed.
   std::vector<std::string> texts(src->memo_count);
   OpenTable to(dst, nullptr, kReadWrite);
@@ -192,38 +192,46 @@ int copy(const Args &args) {
     }
   }
   if (jobs.empty()) return fail(shownName(source) + " holds none of the six tables; nothing was copied");
-  if (jobs.front().source.file == jobs.front().destination.file)
+  const std::string to = jobs.front().destination.file;
+  if (jobs.front().source.file == to)
     return fail("the source and the destination are the same data file; nothing was copied");
 
-  // The destination must hold none of them; it may be missing, or an empty file.
+  // The copy is a new data file: the destination must not be one yet (it may be missing, or an
+  // empty file), so that it is whole when it appears.
+  bool exists = false;
   for (const Job &job : jobs) {
     TwinTable twin(*job.choice->table);
     if (std::string e = setPath(twin.t(), job.destination); !e.empty()) return fail(e);
     OpenTable probe(twin.t(), nullptr, kReadOnly);
     const int code = probe.code();
     if (probe.open() || code == ZOV_ELAYOUT)
-      return fail(shownName(job.destination.file) + " already holds a table " + job.destination.table_name +
-                  "; nothing was copied");
+      return fail(shownName(to) + " already holds a table " + job.destination.table_name + "; nothing was copied");
+    exists = exists || code == ZOV_ENOTABLE;
     if (code == ZOV_ENOFILE || code == ZOV_ENOTABLE || (code == ZOV_ENOTDATA && emptyLocalFile(job.destination)))
       continue;
-    return fail("cannot open " + job.destination.table_name + " in " + shownName(job.destination.file) + ": " +
-                probe.error() + " Nothing was copied.");
+    return fail("cannot open " + job.destination.table_name + " in " + shownName(to) + ": " + probe.error() +
+                " Nothing was copied.");
   }
+  if (exists)
+    return fail(shownName(to) + " is a data file already (with other tables); a copy makes a new data file whole: name one "
+                "that does not exist, or remove this one first with 'zov db drop " + shownName(to) + " --yes'; nothing was copied");
 
-  std::string lines, done;
-  for (const Job &job : jobs) {
+  // Built under a temporary name and given its own when whole: a copy cut short leaves nothing
+  // under the destination's name, and what it left is removed by the next copy.
+  std::unique_ptr<zovrt::table::Scratch> scratch;
+  if (zovrt::table::Failure f = zovrt::table::buildWhole(to, scratch); f.failed())
+    return fail("cannot copy to " + shownName(to) + ": " + f.text + " Nothing was copied.");
+  std::string lines;
+  for (Job job : jobs) {
+    job.destination.file = scratch->name();
     int64_t copied = 0;
-    bool created = false;
-    if (std::string e = copyTable(job, copied, created); !e.empty()) {
-      std::string state = created ? " It was created in the destination and holds none of its records" : "";
-      if (!done.empty()) state += (state.empty() ? " Copied before it: " : "; copied before it: ") + done;
-      return fail("cannot copy " + job.source.table_name + " to " + shownName(job.destination.file) + ": " + e +
-                  (state.empty() ? "" : state + "."));
-    }
-    lines += "copied " + std::to_string(copied) + (copied == 1 ? " record of " : " records of ") +
-             job.source.table_name + " from " + shownName(job.source.file) + " to " + shownName(job.destination.file) + "\n";
-    done += (done.empty() ? "" : ", ") + job.source.table_name;
+    if (std::string e = copyTable(job, copied); !e.empty())
+      return fail("cannot copy " + job.source.table_name + " to " + shownName(to) + ": " + e + "; nothing was copied");
+    lines += "copied " + std::to_string(copied) + (copied == 1 ? " record of " : " records of ") + job.source.table_name +
+             " from " + shownName(job.source.file) + " to " + shownName(to) + "\n";
   }
+  if (zovrt::table::Failure f = scratch->publish(); f.failed())
+    return fail("cannot copy to " + shownName(to) + ": " + f.text + " Nothing was copied.");
   return answer(lines);
 }
 

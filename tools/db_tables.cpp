@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "runtime/table/scratch.h"
 #include "runtime/zovrt.h"
 #include "zov/zov.h"
 
@@ -25,6 +26,22 @@ bool onServer(const std::string &name) {
   for (const char *prefix : {"postgresql://", "postgres://", "service="})
     if (name.rfind(prefix, 0) == 0) return true;
   return false;
+}
+
+// The server and the data file on it of a server's name (onServer), as a path variable names
+// them: SERVER\DATAFILE. Without a backslash a service's data file follows a '/'
+// (service=fax/ZOV.TPS) and a URI's the database (postgresql://host/zov/ZOV.TPS), so that
+// postgresql://host/zov and service=fax name a server alone: `file` is then empty.
+void serverParts(const std::string &name, std::string &server, std::string &file) {
+  size_t split = name.rfind('\\');
+  if (split == std::string::npos) {
+    const size_t scheme = name.find("://");
+    const size_t path = scheme == std::string::npos ? std::string::npos : name.find('/', scheme + 3);
+    const size_t last = name.rfind('/');
+    if (scheme == std::string::npos || (path != std::string::npos && last > path)) split = last;
+  }
+  server = split == std::string::npos ? name : name.substr(0, split);
+  file = split == std::string::npos ? "" : name.substr(split + 1);
 }
 
 // A local name as the system writes it: a backslash is a folder separator, as in the paths the
@@ -91,16 +108,25 @@ std::string placeIn(const std::string &folder_given, const std::optional<std::st
   }
   out.server = onServer(folder_given);
   if (out.server) {
-    out.folder = folder_given;
-    out.file = folder_given + "\\" + name;
+    // A server stands for its folder; a data file on it may be named whole, as a path names it.
+    std::string server, named;
+    serverParts(folder_given, server, named);
+    if (named.empty()) {
+      out.folder = folder_given;
+      out.file = folder_given + "\\" + name;
+    } else if (file) {
+      return shownName(folder_given) + " names a data file already: leave out --file, or name the server alone (" +
+             shownName(server) + ") with --file";
+    } else {
+      out.file = folder_given;
+    }
     return "";
   }
   std::string folder = slashed(folder_given);
-  // A folder that is not here may still be one the driver maps to a server: the driver decides,
-  // and a missing data file is then reported as the missing folder it is.
+  // A folder that is not here may be one the profile sends to a server: the driver finds it there.
   struct stat st {};
   if (stat(folder.c_str(), &st) != 0)
-    out.folder_missing = true;
+    out.folder_missing = !zovrt::table::folderOnServer(folder);
   else if (!S_ISDIR(st.st_mode))
     return "not a folder: " + shownName(folder);
   out.folder = folder;
@@ -113,15 +139,19 @@ std::string placeOfDataFile(const std::string &data_file, const TableChoice &c, 
   out = Place{};
   if (data_file.empty()) return "the data file name is empty";
   if (data_file.find("\\!") != std::string::npos)
-    return shownName(data_file) + " names a table: name the data file only (its tables are copied by their own names)";
+    return shownName(data_file) + " names a table: name the data file only";
   out.table_name = c.name_in_file;
   out.server = onServer(data_file);
   if (out.server) {
-    out.file = data_file;
+    // A server alone stands for its ZOV.TPS, as a folder does.
+    std::string server, named;
+    serverParts(data_file, server, named);
+    out.folder = named.empty() ? data_file : "";
+    out.file = named.empty() ? data_file + "\\" + kDataFile : data_file;
     return "";
   }
   std::string name = slashed(data_file);
-  if (isFolder(name)) {
+  if (isFolder(name) || zovrt::table::folderOnServer(name)) {
     while (name.size() > 1 && name.back() == '/') name.pop_back();
     out.folder = name;
     name = (name == "/" ? name : name + "/") + kDataFile;

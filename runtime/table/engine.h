@@ -142,6 +142,22 @@ class DataFile {
   virtual bool transactionOpen() = 0;
 };
 
+// A data file built under a temporary name of its own beside the name it is to have (the copy of
+// a whole data file): nobody opens it under that name meanwhile, and publish() gives it its name in
+// one step, so the data file appears whole or not at all. The temporary name is reserved for the
+// life of this object (another build of the same data file waits for it, then is refused); a build
+// that ends without publishing, or whose process dies, leaves a temporary data file that the next
+// build in the same folder or database removes (scratch.h names it).
+class Scratch {
+ public:
+  virtual ~Scratch() = default;  // without publish(): the temporary data file is removed
+  // The temporary data file, as the data file part of a path variable.
+  virtual const std::string &name() const = 0;
+  // Gives the temporary data file its own name; every table of it must be closed. The own name
+  // must still be free (missing, or an empty file): otherwise ZOV_EEXIST, and nothing is changed.
+  virtual Failure publish() = 0;
+};
+
 // A kind of store. One instance per engine, for the life of the process.
 class Engine {
  public:
@@ -155,6 +171,12 @@ class Engine {
   // Opens data file `file`: it must be ours (ZOV_ENOTDATA otherwise, and nothing written); with
   // `create` a missing or empty one may be made ours by a later createTable.
   virtual Failure open(const std::string &file, bool read_only, bool create, std::unique_ptr<DataFile> &out) const = 0;
+  // Reserves the temporary name under which data file `file` is built whole (see Scratch), after
+  // removing what ended builds left in the same folder or database.
+  virtual Failure scratch(const std::string &file, std::unique_ptr<Scratch> &out) const = 0;
+  // Removes data file `file`, which must be one of ours that no process has open, with everything
+  // that is its (tables, write-ahead log, lock file). Anything else is refused and left as it is.
+  virtual Failure drop(const std::string &file) const = 0;
 };
 
 // The engine that holds data file `file` (the data file part of a table's path variable). The one

@@ -43,4 +43,16 @@ Failure acquire(const Engine &engine, const std::string &file, bool read_only, b
   return ok();
 }
 
+bool openHere(const Engine &engine, const std::string &file) {
+  const std::string key = std::string(engine.name()) + "\n" + engine.identity(file);
+  std::lock_guard<std::mutex> lock(registry_mutex);
+  for (const char *mode : {"\n r", "\n rw"}) {
+    auto it = registry().find(key + mode);
+    if (it == registry().end()) continue;
+    auto c = it->second.lock();
+    if (c && c->pid == ::getpid()) return true;
+  }
+  return false;
+}
+
 }  // namespace zovrt::table

@@ -59,6 +59,17 @@ std::string shownPath(const std::string &text) {
   return s;
 }
 
+std::string dataFilePart(std::string file) {
+  for (char &c : file)
+    if (c == '\\') c = '/';
+  // A relative name gets "./" so that no file name is ever taken as an SQLite URI or ":memory:".
+  // A server's name (a connection URI or service=NAME) is no file and stays as written.
+  if (!file.empty() && file[0] != '/' && file.rfind("./", 0) != 0 && file.rfind("postgresql://", 0) != 0 && file.rfind("postgres://", 0) != 0 &&
+      file.rfind("service=", 0) != 0)
+    file = "./" + file;
+  return file;
+}
+
 bool parseTableName(const zov_table *t, TableName &out, std::string &error) {
   const char *label = t->label ? t->label : "(unnamed)";
   if (!t->path || t->path_width == 0) {
@@ -82,8 +93,6 @@ bool parseTableName(const zov_table *t, TableName &out, std::string &error) {
   } else {
     table = label;
   }
-  for (char &c : file)
-    if (c == '\\') c = '/';
   if (file.empty()) {
     error = "The name \"" + shown + "\" names no data file before \"\\!\"; write it as DATAFILE\\!TABLE.";
     return false;
@@ -94,11 +103,7 @@ bool parseTableName(const zov_table *t, TableName &out, std::string &error) {
             " characters, starting with a letter or underscore).";
     return false;
   }
-  // A relative name gets "./" so that no file name is ever taken as an SQLite URI or ":memory:".
-  // A server's name (a connection URI or service=NAME) is no file and stays as written.
-  if (file[0] != '/' && file.rfind("postgresql://", 0) != 0 && file.rfind("postgres://", 0) != 0 &&
-      file.rfind("service=", 0) != 0) file = "./" + file;
-  out.file = std::move(file);
+  out.file = dataFilePart(file);
   out.table = std::move(table);
   return true;
 }

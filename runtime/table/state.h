@@ -43,6 +43,9 @@ struct OpenFile {
 // used on different threads.
 Failure acquire(const Engine &engine, const std::string &file, bool read_only, bool create, std::shared_ptr<OpenFile> &out);
 
+// Whether a table of data file `file` is open in this process (the driver holds its connection).
+bool openHere(const Engine &engine, const std::string &file);
+
 enum class Pos {
   kNone,    // not positioned
   kEnds,    // FILE_SETf / FILE_SETkk without a start: forward from the first, backward from the last

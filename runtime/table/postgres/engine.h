@@ -96,6 +96,23 @@ class Session {
   std::map<std::string, Prepared> statements_;  // by SQL text
 };
 
+// What a schema is: missing, empty (may become ours), ours (its _zov_layout holds the marker
+// row), or another program's.
+enum class SchemaKind { kMissing, kEmpty, kOurs, kForeign };
+Failure inspectSchema(Session &session, const std::string &schema, SchemaKind &kind, const std::string &what);
+
+// The key of an advisory lock on a data file, the same in every process: FNV-1a over the purpose
+// and the schema name. kDataFileLock is the writers' lock (one writer per data file, held by a
+// transaction); kBuildLock is held by a build for its whole session (scratch.cpp).
+inline constexpr const char *kDataFileLock = "zov data file";
+inline constexpr const char *kBuildLock = "zov copy";
+int64_t lockKey(const std::string &purpose, const std::string &schema);
+
+// Whole data files (scratch.cpp): the temporary schema of a build, and a data file removed.
+// `file` is the data file part of the path, `name` what it names.
+Failure reserveScratch(const std::string &file, ServerName name, std::unique_ptr<Scratch> &out);
+Failure dropSchema(const std::string &file, ServerName name);
+
 // One data file (schema) on a server.
 class PgFile final : public DataFile {
  public:
@@ -118,10 +135,6 @@ class PgFile final : public DataFile {
   std::string schema() const;
 
  private:
-  // What the schema is: missing, empty (may become ours), ours, or another program's.
-  enum class Kind { kMissing, kEmpty, kOurs, kForeign };
-  Failure inspect(Kind &kind, const std::string &what);
-
   Session session_;
   int64_t lock_key_ = 0;
 };

@@ -11,16 +11,6 @@ namespace {
 // The marker row of _zov_layout that makes a schema a data file of ours.
 constexpr const char *kMarker = "ZOV1 data file";
 
-// The key of a data file's advisory lock: FNV-1a over the schema name, the same in every process.
-int64_t lockKey(const std::string &schema) {
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : "zov data file\n" + schema) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return static_cast<int64_t>(h);
-}
-
 class PgEngine final : public Engine {
  public:
   const char *name() const override { return "postgres"; }
@@ -49,9 +39,56 @@ class PgEngine final : public Engine {
     out = std::move(f);
     return ok();
   }
+
+  Failure scratch(const std::string &file, std::unique_ptr<Scratch> &out) const override {
+    ServerName n;
+    std::string error;
+    if (claimServer(file, n, error) != Claim::kServer) return fail(ZOV_EBADNAME, error);
+    return reserveScratch(file, std::move(n), out);
+  }
+
+  Failure drop(const std::string &file) const override {
+    ServerName n;
+    std::string error;
+    if (claimServer(file, n, error) != Claim::kServer) return fail(ZOV_EBADNAME, error);
+    return dropSchema(file, std::move(n));
+  }
 };
 
 }  // namespace
+
+int64_t lockKey(const std::string &purpose, const std::string &schema) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : purpose + "\n" + schema) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return static_cast<int64_t>(h);
+}
+
+Failure inspectSchema(Session &session, const std::string &schema, SchemaKind &kind, const std::string &what) {
+  Result r;
+  Failure f = session.query(
+      "SELECT n.oid IS NOT NULL, "
+      "(SELECT count(*) FROM pg_class c WHERE c.relnamespace = n.oid), "
+      "(SELECT count(*) FROM pg_class c WHERE c.relnamespace = n.oid AND c.relname = '_zov_layout' AND c.relkind = 'r') "
+      "FROM (SELECT (SELECT oid FROM pg_namespace WHERE nspname = $1) AS oid) n",
+      {schema}, r, what);
+  if (f.failed()) return f;
+  if (std::strcmp(PQgetvalue(r.get(), 0, 0), "t") != 0) {
+    kind = SchemaKind::kMissing;
+    return ok();
+  }
+  if (std::strcmp(PQgetvalue(r.get(), 0, 2), "1") != 0) {
+    kind = std::strcmp(PQgetvalue(r.get(), 0, 1), "0") == 0 ? SchemaKind::kEmpty : SchemaKind::kForeign;
+    return ok();
+  }
+  f = session.query("SELECT layout FROM " + quoteIdent(schema) + "._zov_layout WHERE name = ''", {}, r, what);
+  if (f.failed()) return f;
+  kind = PQntuples(r.get()) == 1 && std::strcmp(PQgetvalue(r.get(), 0, 0), kMarker) == 0 ? SchemaKind::kOurs
+                                                                                          : SchemaKind::kForeign;
+  return ok();
+}
 
 const Engine &engine() {
   static const PgEngine e;
@@ -60,38 +97,15 @@ const Engine &engine() {
 
 std::string PgFile::schema() const { return quoteIdent(session_.name().schema); }
 
-Failure PgFile::inspect(Kind &kind, const std::string &what) {
-  Result r;
-  Failure f = session_.query(
-      "SELECT n.oid IS NOT NULL, "
-      "(SELECT count(*) FROM pg_class c WHERE c.relnamespace = n.oid), "
-      "(SELECT count(*) FROM pg_class c WHERE c.relnamespace = n.oid AND c.relname = '_zov_layout' AND c.relkind = 'r') "
-      "FROM (SELECT (SELECT oid FROM pg_namespace WHERE nspname = $1) AS oid) n",
-      {session_.name().schema}, r, what);
-  if (f.failed()) return f;
-  if (std::strcmp(PQgetvalue(r.get(), 0, 0), "t") != 0) {
-    kind = Kind::kMissing;
-    return ok();
-  }
-  if (std::strcmp(PQgetvalue(r.get(), 0, 2), "1") != 0) {
-    kind = std::strcmp(PQgetvalue(r.get(), 0, 1), "0") == 0 ? Kind::kEmpty : Kind::kForeign;
-    return ok();
-  }
-  f = session_.query("SELECT layout FROM " + schema() + "._zov_layout WHERE name = ''", {}, r, what);
-  if (f.failed()) return f;
-  kind = PQntuples(r.get()) == 1 && std::strcmp(PQgetvalue(r.get(), 0, 0), kMarker) == 0 ? Kind::kOurs : Kind::kForeign;
-  return ok();
-}
-
 Failure PgFile::setUp(bool create) {
-  lock_key_ = lockKey(session_.name().schema);
+  lock_key_ = lockKey(kDataFileLock, session_.name().schema);
   Failure f = session_.connect();
   if (f.failed()) return f;
-  Kind kind;
-  f = inspect(kind, "Cannot read data file " + shown());
+  SchemaKind kind;
+  f = inspectSchema(session_, session_.name().schema, kind, "Cannot read data file " + shown());
   if (f.failed()) return f;
-  if (kind == Kind::kMissing && !create) return fail(ZOV_ENOFILE, "The data file " + shown() + " does not exist.");
-  if (kind == Kind::kForeign || (kind == Kind::kEmpty && !create))
+  if (kind == SchemaKind::kMissing && !create) return fail(ZOV_ENOFILE, "The data file " + shown() + " does not exist.");
+  if (kind == SchemaKind::kForeign || (kind == SchemaKind::kEmpty && !create))
     return fail(ZOV_ENOTDATA, "The schema " + shown() +
                                   " belongs to another program, it is not a data file of this system; it was left untouched.");
   return ok();
@@ -142,11 +156,11 @@ Failure PgFile::rollback(const std::string &what) {
 
 Failure PgFile::storedLayout(const std::string &table, bool &found, std::string &layout) {
   found = false;
-  Kind kind;
+  SchemaKind kind;
   const std::string what = "Cannot read data file " + shown();
-  Failure f = inspect(kind, what);
+  Failure f = inspectSchema(session_, session_.name().schema, kind, what);
   if (f.failed()) return f;
-  if (kind != Kind::kOurs) return ok();
+  if (kind != SchemaKind::kOurs) return ok();
   Result r;
   f = session_.query("SELECT layout FROM " + schema() + "._zov_layout WHERE name = $1", {storedTableName(table)}, r, what);
   if (f.failed()) return f;
@@ -178,15 +192,15 @@ Failure PgFile::createTable(const zov_table *t, const std::string &table, const 
     return failure;
   };
   // Checked under the data file's lock: another process may have made it meanwhile.
-  Kind kind;
-  f = inspect(kind, what);
+  SchemaKind kind;
+  f = inspectSchema(session_, session_.name().schema, kind, what);
   if (f.failed()) return abandon(f);
-  if (kind == Kind::kForeign)
+  if (kind == SchemaKind::kForeign)
     return abandon(fail(ZOV_ENOTDATA, "The schema " + shown() +
                                           " belongs to another program, it is not a data file of this system; it was left untouched."));
   Result r;
-  if (kind == Kind::kMissing && (f = session_.exec("CREATE SCHEMA " + schema(), r, what)).failed()) return abandon(f);
-  if (kind != Kind::kOurs) {
+  if (kind == SchemaKind::kMissing && (f = session_.exec("CREATE SCHEMA " + schema(), r, what)).failed()) return abandon(f);
+  if (kind != SchemaKind::kOurs) {
     if ((f = session_.exec("CREATE TABLE " + schema() + "._zov_layout (name text PRIMARY KEY, layout text NOT NULL)", r, what)).failed())
       return abandon(f);
     if ((f = session_.query("INSERT INTO " + schema() + "._zov_layout (name, layout) VALUES ('', $1)", {kMarker}, r, what)).failed())

@@ -24,6 +24,13 @@ namespace zovrt::table::sqlite {
 // The engine of every data file that names a file of the file system.
 const Engine &engine();
 
+// The folder of a data file ("." for a bare name).
+std::string folderOf(const std::string &file);
+
+// Whole data files (scratch.cpp): the temporary data file of a build, and a data file removed.
+Failure reserveScratch(const std::string &file, std::unique_ptr<Scratch> &out);
+Failure dropFile(const std::string &file);
+
 // The prepared statements of one table of a data file, each prepared when first needed (a table
 // that is only read prepares no write). The connection keeps them between opens of the table.
 struct Prepared {

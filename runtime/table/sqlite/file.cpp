@@ -19,13 +19,6 @@ constexpr int kBusyTimeoutMs = 10000;
 
 bool exists(const std::string &path, struct stat &st) { return ::stat(path.c_str(), &st) == 0; }
 
-std::string folderOf(const std::string &file) {
-  size_t slash = file.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return file.substr(0, slash);
-}
-
 class SqliteEngine final : public Engine {
  public:
   const char *name() const override { return "sqlite"; }
@@ -93,9 +86,19 @@ class SqliteEngine final : public Engine {
     out = std::make_unique<Lease>(std::move(f));
     return ok();
   }
+
+  Failure scratch(const std::string &file, std::unique_ptr<Scratch> &out) const override { return reserveScratch(file, out); }
+  Failure drop(const std::string &file) const override { return dropFile(file); }
 };
 
 }  // namespace
+
+std::string folderOf(const std::string &file) {
+  size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return file.substr(0, slash);
+}
 
 const Engine &engine() {
   static const SqliteEngine e;

@@ -169,6 +169,23 @@ std::unique_ptr<File> takeIdle(const std::string &file, const struct stat *st, b
   return found;
 }
 
+void closeIdle(const std::string &file) {
+  struct stat st;
+  if (::stat(file.c_str(), &st) != 0) return;
+  Pool &p = pool();
+  Files doomed;
+  const pid_t me = ::getpid();
+  std::lock_guard<std::mutex> lock(p.m);
+  Files kept;
+  for (auto &f : p.idle)
+    if (f->warm().pid == me && sameFile(f->warm(), st))
+      doomed.push_back(std::move(f));
+    else
+      kept.push_back(std::move(f));
+  p.idle = std::move(kept);
+  // `doomed` closes after the lock is released (declared before it, it is destroyed after it).
+}
+
 Lease::~Lease() {
   std::unique_ptr<File> f = std::move(f_);
   Pool &p = pool();

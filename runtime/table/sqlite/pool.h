@@ -35,6 +35,11 @@ void identify(File &f, const struct stat *before, bool read_only);
 // earlier file of the same name are closed first.
 std::unique_ptr<File> takeIdle(const std::string &file, const struct stat *st, bool read_only);
 
+// Closes this process's idle connections to the file that `file` names now (as a close does: the
+// WAL checkpointed into the data file, the -wal and -shm files removed when no one else has them),
+// so that the file can be renamed or removed.
+void closeIdle(const std::string &file);
+
 // The driver's hold on a connection: every call goes to it, and when the driver lets go the
 // connection is kept idle (or closed when it cannot be).
 class Lease final : public DataFile {

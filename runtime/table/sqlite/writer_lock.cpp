@@ -16,10 +16,6 @@
 #include <thread>
 
 namespace zovrt::table::sqlite {
-namespace {
-
-constexpr off_t kTurn = 0;     // held by the writer whose turn it is
-constexpr off_t kWaiting = 1;  // held by the one writer waiting next
 
 int lockByte(int fd, off_t byte, short type, bool wait) {
   struct flock fl = {};
@@ -33,7 +29,12 @@ int lockByte(int fd, off_t byte, short type, bool wait) {
   }
 }
 
-bool busy(int err) { return err == EAGAIN || err == EACCES; }
+bool lockBusy(int err) { return err == EAGAIN || err == EACCES; }
+
+namespace {
+
+constexpr off_t kTurn = 0;     // held by the writer whose turn it is
+constexpr off_t kWaiting = 1;  // held by the one writer waiting next
 
 // A blocking wait handed to a helper thread.
 struct Wait {
@@ -83,7 +84,7 @@ int WriterLock::acquire(std::chrono::milliseconds bound) {
   }
   // Without contention: the waiting room, then the turn, then out of the waiting room.
   int err = lockByte(fd_, kWaiting, F_WRLCK, false);
-  if (err && !busy(err)) return err;
+  if (err && !lockBusy(err)) return err;
   const bool have_waiting = err == 0;
   if (have_waiting) {
     err = lockByte(fd_, kTurn, F_WRLCK, false);
@@ -92,7 +93,7 @@ int WriterLock::acquire(std::chrono::milliseconds bound) {
       held_ = true;
       return 0;
     }
-    if (!busy(err)) {
+    if (!lockBusy(err)) {
       lockByte(fd_, kWaiting, F_UNLCK, false);
       return err;
     }

@@ -14,6 +14,15 @@
 
 namespace zovrt::table::sqlite {
 
+// An open-file-description lock (F_WRLCK or F_RDLCK) or unlock (F_UNLCK) of one byte of an open
+// file, waiting for it or not: 0 or an errno (lockBusy() when another holds it).
+int lockByte(int fd, off_t byte, short type, bool wait);
+bool lockBusy(int err);
+
+// The bytes of a data file's lock file: the writers' turn (0) and waiting room (1), and the byte
+// held while a copy builds the data file under its temporary name (scratch.h).
+inline constexpr off_t kBuildingByte = 2;
+
 // The name of the lock file of a data file.
 std::string writerLockFile(const std::string &data_file);
 

@@ -189,7 +189,7 @@ TEST_F(DbCopy, Refusals) {
       {{(scratch_ / "foreign.TPS").string(), destination_}, "not a data file of this system"},
       {{folder_, (scratch_ / "foreign.TPS").string()}, "not a data file of this system"},
       {{folder_, folder_}, "the source and the destination are the same data file"},
-      {{folder_, (scratch_ / "nowhere" / "X.TPS").string()}, "cannot copy ZOV__SYS to " + (scratch_ / "nowhere" / "X.TPS").string() + ": cannot create it"},
+      {{folder_, (scratch_ / "nowhere" / "X.TPS").string()}, "cannot copy to " + (scratch_ / "nowhere" / "X.TPS").string() + ": The folder " + (scratch_ / "nowhere").string() + " of data file"},
       {{source_ + "\\!ZOV__FAX", destination_}, "names a table: name the data file only"},
       {{folder_}, "copy needs a SOURCE and a DESTINATION"},
   };
