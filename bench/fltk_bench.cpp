@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "bench/faxform_fixture.h"
-#include "runtime/ui/fltk/fltk_backend.h"
+#include "runtime/ui/fltk/fltk.h"
 #include "runtime/window/runtime.h"
 #include "tests/gui/xvfb.h"
 #include "zov/ui.h"

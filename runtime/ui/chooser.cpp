@@ -7,7 +7,7 @@
 
 #include "runtime/ui/automation/automation.h"
 #include "runtime/ui/fltk/display_probe.h"
-#include "runtime/ui/fltk/fltk_backend.h"
+#include "runtime/ui/fltk/fltk.h"
 #include "runtime/window/backend.h"
 
 namespace zovrt {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/ui/fltk/fltk_backend.h"
+#include "runtime/ui/fltk/fltk.h"
 #include "tests/gui/dialog_fixture.h"
 
 // Last: Xlib's macros (None, Status, ...) would clash with names in the headers above.

@@ -16,7 +16,7 @@
 #include <functional>
 #include <thread>
 
-#include "runtime/ui/fltk/fltk_backend.h"
+#include "runtime/ui/fltk/fltk.h"
 #include "tests/gui/xvfb.h"
 
 namespace zovtest {

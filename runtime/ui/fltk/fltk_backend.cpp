@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "runtime/ui/fltk/display.h"
+#include "runtime/ui/fltk/fltk.h"
 #include "runtime/ui/fltk/window_state.h"
 
 namespace zovrt::fltk {

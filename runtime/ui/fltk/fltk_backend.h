@@ -28,42 +28,59 @@
 // model's focus is given back to its widget when FLTK moved it on its own since (a pressed button
 // takes the focus before its press is reported).
 //
-// Files: widgets.h (the widget classes), window_state.h (one window's widgets and input),
-// display.h (locale, scheme, scale), fonts.h (fonts, dialog units), xpm.h (pictures).
+// Files: fltk.h (the backend's maker and facts, for the chooser, tests and benchmarks), widgets.h
+// (the widget classes), window_state.h (one window's widgets and input), display.h (locale,
+// scheme, scale), fonts.h (fonts, dialog units), xpm.h (pictures). This header is internal to
+// runtime/ui/fltk.
 #ifndef ZOV_RUNTIME_UI_FLTK_FLTK_BACKEND_H
 #define ZOV_RUNTIME_UI_FLTK_FLTK_BACKEND_H
 
-#include <cstdint>
-#include <memory>
-#include <string>
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
 
+#include "runtime/ui/fltk/fonts.h"
 #include "runtime/window/backend.h"
 
 namespace zovrt::fltk {
 
-// Frames drawn by the backend's windows since load (benchmarks: the first frame after OPENwindow).
-ZOVRT_API uint64_t framesDrawn();
+class WindowState;
 
-// The text of the waiting window's status line as last drawn (the focused control's message, ""
-// for a control without one). Safe to call from another thread (GUI tests).
-ZOVRT_API std::string statusShown();
+class FltkBackend : public Backend {
+ public:
+  const char *name() const override { return "fltk"; }
+  void show(Window &w) override;
+  void hide(Window &w) override;
+  void release(Window &w) override;
+  void changed(Window &w, const Control *c) override;
+  bool wait(Window &w) override;
+  void setCursor(bool wait) override;
+  void beep(int sound) override;
 
-// The height in pixels of the status line of the window shown last (0 before any): the window's
-// definition area is the window less this line at its foot.
-ZOVRT_API int statusLineHeight();
+  bool waitCursor() const { return wait_cursor_; }
+  double scale() const { return scale_; }
+  // The dialog units of a font, measured once per face and size.
+  DialogUnits dialogUnits(const FlFont &font) {
+    auto key = std::make_pair(font.face, font.size);
+    auto it = units_.find(key);
+    if (it == units_.end()) it = units_.emplace(key, measureDialogUnits(font)).first;
+    return it->second;
+  }
+  void forget(WindowState *state) { live_.erase(std::remove(live_.begin(), live_.end(), state), live_.end()); }
+  WindowState *stateOf(const Window *w);
 
-// The scale of the windows (1 at 96 dpi, 2 at 192 dpi), once the display is open; 1 before.
-ZOVRT_API double windowScale();
+ private:
+  bool openDisplay();
+  void applyCursor(WindowState &state);
+
+  int display_ = 0;  // 0 not tried, 1 open, -1 cannot be opened
+  double scale_ = 1.0;
+  bool wait_cursor_ = false;
+  std::vector<WindowState *> live_;
+  std::map<std::pair<Fl_Font, Fl_Fontsize>, DialogUnits> units_;
+};
 
 }  // namespace zovrt::fltk
-
-namespace zovrt {
-
-// Makes the FLTK backend; the chooser (runtime/ui/chooser.cpp) calls it once, when a window first
-// opens with a display set. Weak: when the FLTK part is not built into libzovrt the address is
-// null and the chooser goes on with the null backend.
-std::unique_ptr<Backend> makeFltkBackend() __attribute__((weak));
-
-}  // namespace zovrt
 
 #endif

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "runtime/ui/fltk/fltk_backend.h"
+
 namespace zovrt::fltk {
 
 // ---- Texts ----

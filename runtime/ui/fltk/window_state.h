@@ -1,6 +1,6 @@
 // The FLTK side of one prepared window (WindowState: its widgets, kept in step with the window
-// model, and what its widgets report turned into the runtime's input), and the backend class
-// that owns the window states (FltkBackend, fltk_backend.cpp). Internal to runtime/ui/fltk.
+// model, and what its widgets report turned into the runtime's input. The backend class that owns
+// the window states is FltkBackend (fltk_backend.h). Internal to runtime/ui/fltk.
 //
 //   window_state.cpp  build the widgets, place them in pixels, refresh them and the status line
 //   window_input.cpp  the focus, and the user's actions reported by the widgets
@@ -42,7 +42,6 @@ void noteStatus(const std::string &text);
 void noteStatusHeight(int height);
 
 class FltkBackend;
-
 
 // The FLTK side of one prepared window.
 class WindowState : public Window::BackendState, public WidgetEvents {
@@ -105,40 +104,6 @@ class WindowState : public Window::BackendState, public WidgetEvents {
   uint64_t window_revision_ = 0;
   int applied_focus_ = -1;               // the model's focus last given to a widget
   Fl_Widget *applied_widget_ = nullptr;  // and the widget that got it
-};
-
-class FltkBackend : public Backend {
- public:
-  const char *name() const override { return "fltk"; }
-  void show(Window &w) override;
-  void hide(Window &w) override;
-  void release(Window &w) override;
-  void changed(Window &w, const Control *c) override;
-  bool wait(Window &w) override;
-  void setCursor(bool wait) override;
-  void beep(int sound) override;
-
-  bool waitCursor() const { return wait_cursor_; }
-  double scale() const { return scale_; }
-  // The dialog units of a font, measured once per face and size.
-  DialogUnits dialogUnits(const FlFont &font) {
-    auto key = std::make_pair(font.face, font.size);
-    auto it = units_.find(key);
-    if (it == units_.end()) it = units_.emplace(key, measureDialogUnits(font)).first;
-    return it->second;
-  }
-  void forget(WindowState *state) { live_.erase(std::remove(live_.begin(), live_.end(), state), live_.end()); }
-  WindowState *stateOf(const Window *w);
-
- private:
-  bool openDisplay();
-  void applyCursor(WindowState &state);
-
-  int display_ = 0;  // 0 not tried, 1 open, -1 cannot be opened
-  double scale_ = 1.0;
-  bool wait_cursor_ = false;
-  std::vector<WindowState *> live_;
-  std::map<std::pair<Fl_Font, Fl_Fontsize>, DialogUnits> units_;
 };
 
 }  // namespace zovrt::fltk
