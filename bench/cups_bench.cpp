@@ -20,7 +20,7 @@
 #include "bench/timings.h"
 #include "destination/printer_list.h"
 #include "runtime/printer/devices.h"
-#include "runtime/printer/profile.h"
+#include "runtime/profile/profile.h"
 #include "tests/printers/scheduler.h"
 #include "zov/ui.h"
 #include "zov/zov.h"

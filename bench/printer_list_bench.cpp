@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "destination/printer_list.h"
-#include "runtime/printer/profile.h"
+#include "runtime/profile/profile.h"
 #include "zov/ui.h"
 #include "bench/timings.h"
 

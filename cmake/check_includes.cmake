@@ -5,9 +5,9 @@
 #                                                                    include per rule and checks that
 #                                                                    exactly those are reported
 # A rule: the files under a folder must not include what a regular expression matches. The rules
-# keep runtime/common below everything, the window model below its backends, the table driver
-# beside the window runtime, the runtime below the product, and each third-party library in its
-# one folder.
+# keep runtime/common below everything, the window model below its backends, the table driver and
+# the profile reader beside the window runtime, the runtime below the product, and each
+# third-party library in its one folder.
 cmake_minimum_required(VERSION 3.25)
 
 # One rule a line, five fields apart by "@": the folder whose files it covers; the includes they must
@@ -19,7 +19,7 @@ set(ZOV_INCLUDE_RULES
   "runtime/common@^runtime/@^runtime/common/@@runtime/common depends on no other runtime folder"
   "runtime/window@^runtime/ui/@@@the window model owns the backend seam: runtime/ui includes runtime/window, never the reverse"
   "runtime/table@^runtime/(window|ui)/@@@the table driver sits beside the window runtime, not above it"
-  "runtime/printer/profile*@^runtime/(window|ui)/@@@the profile reader sits beside the window runtime, not above it"
+  "runtime/profile@^runtime/@^runtime/(common|profile)/|^runtime/printer/devices\\.h$@@the profile reader sits beside the window runtime and the table driver: it includes runtime/common and the printers' answer for [Devices] (runtime/printer/devices.h) only"
   "runtime@^runtime/zovrt\\.h$@@@runtime/zovrt.h gathers the runtime for the product, the runtime includes its parts"
   "runtime@^(data|destination|faxentry|purge|resources|tools)/@@@the runtime never includes the product or the command"
   "tools@^runtime/ui/@@@the zov command reaches the backends through runtime/window/backend.h"
@@ -99,8 +99,10 @@ if(SELF_TEST)
     "runtime/window/bad.cpp|runtime/ui/automation/automation.h|bad"
     "runtime/window/good.cpp|runtime/window/model.h|good"
     "runtime/table/sqlite/bad.cpp|runtime/window/runtime.h|bad"
-    "runtime/table/good.cpp|runtime/printer/profile.h|good"
-    "runtime/printer/profile_bad.cpp|runtime/window/internal.h|bad"
+    "runtime/table/good.cpp|runtime/profile/profile.h|good"
+    "runtime/profile/bad.cpp|runtime/window/internal.h|bad"
+    "runtime/profile/table_bad.cpp|runtime/table/driver.h|bad"
+    "runtime/profile/good.cpp|runtime/printer/devices.h|good"
     "runtime/printer/printer_good.cpp|runtime/window/runtime.h|good"
     "runtime/ui/bad.cpp|data/exports.h|bad"
     "runtime/ui/good.cpp|runtime/window/backend.h|good"

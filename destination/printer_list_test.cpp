@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/printer/profile.h"
+#include "runtime/profile/profile.h"
 #include "zov/ui.h"
 
 namespace fs = std::filesystem;

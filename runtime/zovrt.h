@@ -7,7 +7,7 @@
 #include "runtime/common/error.h"
 #include "runtime/common/heap.h"
 #include "runtime/common/text.h"
-#include "runtime/printer/profile.h"
+#include "runtime/profile/profile.h"
 #include "runtime/table/driver.h"
 #include "runtime/window/runtime.h"
 

@@ -17,7 +17,7 @@
 #include "runtime/common/field.h"
 #include "runtime/common/text.h"
 #include "runtime/printer/devices.h"
-#include "runtime/printer/profile.h"
+#include "runtime/profile/profile.h"
 #include "tools/command.h"
 #include "tools/options.h"
 #include "tools/procedures.h"

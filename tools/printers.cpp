@@ -11,7 +11,7 @@
 #include <string>
 
 #include "runtime/printer/devices.h"
-#include "runtime/printer/profile.h"
+#include "runtime/profile/profile.h"
 #include "tools/command.h"
 #include "tools/options.h"
 #include "tools/session.h"

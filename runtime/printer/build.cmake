@@ -1,6 +1,6 @@
-# runtime/printer: the current printer, the printer dialog, the profile reader and the CUPS
-# printer source. libcups is linked into libzovrt only; Debian ships no cups.pc, so its flags come
-# from cups-config.
+# runtime/printer: the current printer, the printer dialog and the CUPS printer source (which
+# answers the profile's [Devices] where the profile lets it). libcups is linked into libzovrt only;
+# Debian ships no cups.pc, so its flags come from cups-config.
 
 # ---- CUPS printer source (libcups2, called from cups.cpp alone) ----
 find_program(CUPS_CONFIG cups-config REQUIRED)
@@ -16,9 +16,5 @@ target_link_libraries(zovrt PRIVATE ${ZOV_CUPS_LIBS})
 list(APPEND ZOV_STATIC_LINK_LIBS ${ZOV_CUPS_LIBS})  # for a static host's link (zov.pc)
 # ---- end CUPS printer source ----
 
-# ---- profile reader (unit tests beside profile.cpp) ----
+# Unit tests of the current printer, the printer dialog and the device URIs.
 zov_unit_tests(printer_unit_tests runtime/printer zovrt)
-# The reader under libFuzzer (zov_fuzz_target), with the profiles of fuzz-seeds/ as its corpus.
-zov_fuzz_target(profile_fuzz ENTRY ${PROJECT_SOURCE_DIR}/runtime/printer/profile_fuzz.cpp LINKS zovrt_internal
-  SEEDS ${PROJECT_SOURCE_DIR}/runtime/printer/fuzz-seeds)
-# ---- end profile reader ----

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "runtime/common/error.h"
-#include "runtime/printer/profile.h"
+#include "runtime/profile/profile.h"
 #include "runtime/window/runtime.h"
 #include "zov/ui.h"
 

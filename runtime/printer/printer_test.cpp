@@ -12,7 +12,7 @@
 #include <string>
 
 #include "runtime/common/error.h"
-#include "runtime/printer/profile.h"
+#include "runtime/profile/profile.h"
 #include "runtime/window/backend.h"
 #include "runtime/window/input.h"
 #include "runtime/window/testing.h"

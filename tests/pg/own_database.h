@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "runtime/printer/profile.h"
+#include "runtime/profile/profile.h"
 #include "runtime/table/testing_engines.h"
 
 namespace zovtest {

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "runtime/printer/profile.h"
+#include "runtime/profile/profile.h"
 #include "runtime/table/testing_engines.h"
 #include "runtime/table/testing_tables.h"
 #include "tests/pg/own_database.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <map>
 
-#include "runtime/printer/profile.h"
+#include "runtime/profile/profile.h"
 #include "runtime/table/testing_engines.h"
 #include "tests/faxentry/fixture.h"
 #include "tests/pg/own_database.h"

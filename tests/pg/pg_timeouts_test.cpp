@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/printer/profile.h"
+#include "runtime/profile/profile.h"
 #include "runtime/table/postgres/options.h"
 #include "runtime/table/testing_engines.h"
 #include "runtime/table/testing_tables.h"

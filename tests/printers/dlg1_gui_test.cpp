@@ -10,7 +10,7 @@
 #include "tests/printers/scheduler.h"
 #include "runtime/printer/devices.h"
 #include "runtime/printer/printer.h"
-#include "runtime/printer/profile.h"
+#include "runtime/profile/profile.h"
 #include "zov/ui.h"
 #include "zov/zov.h"
 

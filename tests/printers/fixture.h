@@ -15,7 +15,7 @@
 
 #include "runtime/printer/devices.h"
 #include "runtime/printer/printer.h"
-#include "runtime/printer/profile.h"
+#include "runtime/profile/profile.h"
 #include "tests/printers/scheduler.h"
 #include "zov/ui.h"
 #include "zov/zov.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runtime/common/text.h"
-#include "runtime/printer/profile.h"
+#include "runtime/profile/profile.h"
 #include "runtime/table/layout.h"
 
 namespace zovrt::table::postgres {

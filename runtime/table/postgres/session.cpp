@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-#include "runtime/printer/profile.h"
+#include "runtime/profile/profile.h"
 #include "runtime/table/postgres/engine.h"
 #include "runtime/table/postgres/options.h"
 

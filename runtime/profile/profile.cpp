@@ -3,7 +3,7 @@
 // identity, modification time or size changes, so a caller may read one key per printer cheaply.
 // The "Devices" section and [windows] device= are answered from CUPS where the profile's
 // [zov] printers= setting lets CUPS answer (runtime/printer/devices.h).
-#include "runtime/printer/profile.h"
+#include "runtime/profile/profile.h"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
 // The user's profile: the INI file that lists the installed printers ([Devices]) and names the
 // default printer ([windows] device=): GetProfileStringA, and what the runtime and the tests need
 // besides it.
-#ifndef ZOV_RUNTIME_PRINTER_PROFILE_H
-#define ZOV_RUNTIME_PRINTER_PROFILE_H
+#ifndef ZOV_RUNTIME_PROFILE_PROFILE_H
+#define ZOV_RUNTIME_PROFILE_PROFILE_H
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 // Unit tests of the profile reader: the Windows semantics of GetProfileStringA (key lists, cut
 // buffers, defaults, case, trimming, bad lines) and the cache that re-reads a changed file only.
-#include "runtime/printer/profile.h"
+#include "runtime/profile/profile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "runtime/printer/devices.h"
-#include "runtime/printer/profile.h"
+#include "runtime/profile/profile.h"
 
 namespace {
 
