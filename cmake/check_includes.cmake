@@ -95,7 +95,7 @@ if(SELF_TEST)
   # One wrong include per rule kind, and beside each a right one that must pass.
   set(tree
     "runtime/common/bad.h|runtime/window/runtime.h|bad"
-    "runtime/common/good.h|runtime/common/api.h|good"
+    "runtime/common/good.h|runtime/common/text.h|good"
     "runtime/window/bad.cpp|runtime/ui/automation/automation.h|bad"
     "runtime/window/good.cpp|runtime/window/model.h|good"
     "runtime/table/sqlite/bad.cpp|runtime/window/runtime.h|bad"

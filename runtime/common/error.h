@@ -3,14 +3,13 @@
 #ifndef ZOV_RUNTIME_COMMON_ERROR_H
 #define ZOV_RUNTIME_COMMON_ERROR_H
 
-#include "runtime/common/api.h"
 #include "zov/driver.h"
 
 namespace zovrt {
 
 // Sets ERRCODE and ERROR_TEXT for the whole runtime (driver and window runtime share them).
 // A null text uses the code's standard sentence.
-ZOVRT_API void setError(int code, const char *text = nullptr);
+void setError(int code, const char *text = nullptr);
 
 }  // namespace zovrt
 

@@ -5,12 +5,10 @@
 
 #include <cstddef>
 
-#include "runtime/common/api.h"
-
 namespace zovrt {
 
-ZOVRT_API void *_malloc(size_t size);  // never null for size 0: a 1-byte block
-ZOVRT_API void _free(void *p);
+void *_malloc(size_t size);  // never null for size 0: a 1-byte block
+void _free(void *p);
 
 }  // namespace zovrt
 

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "runtime/common/api.h"
-
 namespace zovrt {
 
 // One destination as the printer list shows it. Nothing here holds a device URI's user name or
@@ -32,9 +30,9 @@ struct CupsAnswer {
 CupsAnswer queryCupsDestinations(int connect_ms, int answer_ms);
 
 // A device URI as it may be shown: its user name and password removed, control characters blanked.
-ZOVRT_API std::string shownDeviceUri(const std::string &uri);
+std::string shownDeviceUri(const std::string &uri);
 // A text as it may be shown in one line of a list: control characters blanked.
-ZOVRT_API std::string shownText(const std::string &text);
+std::string shownText(const std::string &text);
 
 }  // namespace zovrt
 

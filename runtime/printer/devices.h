@@ -13,8 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/common/api.h"
-
 namespace zovrt {
 
 // [zov] printers= in the profile. auto (the default, also for an unknown word, which the profile
@@ -24,11 +22,11 @@ namespace zovrt {
 enum class PrinterSetting { kAuto, kProfile, kCups, kBoth };
 
 // The setting a word names, letter case ignored ("" is auto); nullopt for a word that names none.
-ZOVRT_API std::optional<PrinterSetting> printerSettingNamed(std::string_view word);
-ZOVRT_API const char *printerSettingName(PrinterSetting setting);
+std::optional<PrinterSetting> printerSettingNamed(std::string_view word);
+const char *printerSettingName(PrinterSetting setting);
 
 // Whether CUPS answers for the "Devices" section under a setting.
-ZOVRT_API bool cupsAnswersDevices(PrinterSetting setting, bool profile_has_devices);
+bool cupsAnswersDevices(PrinterSetting setting, bool profile_has_devices);
 
 // The driver word of every CUPS entry: its value is "cups,<port text>".
 constexpr const char *kCupsDriver = "cups";
@@ -77,10 +75,10 @@ ProfilePrinters profilePrinters();
 // Forgets the CUPS answer: the next use asks the scheduler again (and waits for it, within the
 // bound). It first lets a query under way end (a few seconds at most); a result it does not wait
 // for is dropped.
-ZOVRT_API void dropCupsCache();
+void dropCupsCache();
 
 // Number of CUPS queries started since load (tests and benchmarks check the cache).
-ZOVRT_API unsigned long cupsQueryCount();
+unsigned long cupsQueryCount();
 
 // One printer as `zov printers` and a host see it.
 struct InstalledPrinter {
@@ -100,10 +98,10 @@ struct InstalledPrinters {
 };
 
 // The printers of the "Devices" section under the profile's setting, or of one source only.
-ZOVRT_API InstalledPrinters listInstalledPrinters(std::optional<PrinterSetting> only = std::nullopt);
+InstalledPrinters listInstalledPrinters(std::optional<PrinterSetting> only = std::nullopt);
 
 // The default copies of a CUPS destination that the "Devices" section lists, 0 for any other.
-ZOVRT_API int cupsDefaultCopies(const std::string &device);
+int cupsDefaultCopies(const std::string &device);
 
 }  // namespace zovrt
 

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "runtime/common/api.h"
-
 namespace zovrt {
 
 struct PrinterSettings {
@@ -19,11 +17,11 @@ struct PrinterSettings {
   std::string file;    // at most 259 characters
 };
 
-ZOVRT_API PrinterSettings &currentPrinter();
+PrinterSettings &currentPrinter();
 
 // Puts the current printer back in its state at load: the profile's default device (read again),
 // 1 copy, printing to the device.
-ZOVRT_API void resetCurrentPrinter();
+void resetCurrentPrinter();
 
 // PROPPRINT_COPIES ("3"), PROPPRINT_PRINTTOFILE ("1" or ""), PROPPRINT_PRINTTOFILENAME,
 // PROPPRINT_DEVICE. An unknown property reads "" and is ignored when set, with ERRCODE ZOV_EINVAL.
@@ -32,7 +30,7 @@ void setPrinterProperty(int prop, const std::string &value);
 
 // The installed printers: the key names of the "Devices" section as the profile function answers
 // it (the profile's [Devices] section, the CUPS queues, or both; runtime/printer/devices.h).
-ZOVRT_API std::vector<std::string> installedPrinters();
+std::vector<std::string> installedPrinters();
 
 }  // namespace zovrt
 

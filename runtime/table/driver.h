@@ -3,11 +3,9 @@
 #ifndef ZOV_RUNTIME_TABLE_DRIVER_H
 #define ZOV_RUNTIME_TABLE_DRIVER_H
 
-#include "runtime/common/api.h"
-
 namespace zovrt {
 
-ZOVRT_API const void *tableDriver();
+const void *tableDriver();
 
 }  // namespace zovrt
 

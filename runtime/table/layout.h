@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "runtime/common/api.h"
 #include "zov/tables.h"
 
 namespace zovrt::table {
@@ -43,7 +42,7 @@ bool validTableName(const std::string &name);
 
 // A path text as error messages show it: the password of a connection URI in it, if any, as
 // "***" (a URI's "user:password@" part and a "password=" parameter).
-ZOVRT_API std::string shownPath(const std::string &text);
+std::string shownPath(const std::string &text);
 
 // Quotes an SQL identifier ("a""b").
 std::string quoteIdent(const std::string &name);

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "runtime/common/api.h"
 #include "runtime/table/engine.h"
 
 namespace zovrt::table {
@@ -31,16 +30,16 @@ std::string scratchFile(const std::string &file);
 // part names it, with '\' or '/') is built whole: see Scratch. Refused with ZOV_EBADNAME for a name
 // that is itself a temporary one, ZOV_EBUSY when another build of it keeps its reservation for
 // longer than a writer waits.
-ZOVRT_API Failure buildWhole(const std::string &file, std::unique_ptr<Scratch> &out);
+Failure buildWhole(const std::string &file, std::unique_ptr<Scratch> &out);
 
 // Removes data file `file` (a local file or a server's schema) with everything that is its: only
 // a data file of ours that no process has open (ZOV_EBUSY), never anything else (ZOV_ENOTDATA,
 // ZOV_ENOFILE when there is nothing of that name).
-ZOVRT_API Failure dropDataFile(const std::string &file);
+Failure dropDataFile(const std::string &file);
 
 // Whether the profile's [Databases] section sends folder `folder` (as written, '\' or '/') to a
 // server: the folder's data files are then on that server, and the folder need not exist here.
-ZOVRT_API bool folderOnServer(const std::string &folder);
+bool folderOnServer(const std::string &folder);
 
 }  // namespace zovrt::table
 

@@ -38,7 +38,7 @@
 
 namespace zovrt {
 
-class ZOVRT_API Backend {
+class Backend {
  public:
   virtual ~Backend();
 
@@ -79,10 +79,10 @@ class ZOVRT_API Backend {
 
 // Puts `backend` in front of every other choice for windows opened from now on (tests,
 // benchmarks); nullptr restores the normal choice. Windows already open keep their backend.
-ZOVRT_API void overrideBackend(std::unique_ptr<Backend> backend);
+void overrideBackend(std::unique_ptr<Backend> backend);
 
 // The backend OPENwindow would choose now (never null).
-ZOVRT_API Backend &activeBackend();
+Backend &activeBackend();
 
 // Calls fn(backend, arg) for each backend that exists now and may show a window (the override,
 // the platform's real windows): the cursor and the beep reach them this way.
@@ -91,7 +91,7 @@ void forEachBackend(void (*fn)(Backend &, int), int arg);
 // True when the platform's real windows can be shown now: the display that they would use is set
 // and can be opened (it is closed again at once). Asked before any window is prepared, so that a
 // command can refuse a run whose windows nobody could see.
-ZOVRT_API bool displayReachable();
+bool displayReachable();
 
 }  // namespace zovrt
 

@@ -11,7 +11,7 @@
 namespace zovrt {
 
 // The window a backend should treat as the waiting one: the innermost open window, or nullptr.
-ZOVRT_API Window *currentWindow();
+Window *currentWindow();
 
 // ---- Input: the user's actions, as every backend reports them ----
 //
@@ -23,47 +23,47 @@ namespace input {
 
 // Press a BUTTON (accepted); flip a CHECK: its BYTE is written at once, then accepted; choose a
 // RADIO: its OPTION's selection becomes the radio, then the radio is accepted. Moves the focus.
-ZOVRT_API int click(Window &w, Control &c);
+int click(Window &w, Control &c);
 
 // Replace an ENTRY's or TEXT's contents with text (an ENTRY keeps at most its picture's and its
 // field's width, a TEXT its buffer's; CR LF kept), write the bound field and queue accepted:
 // typing and then leaving the control. Moves the focus.
-ZOVRT_API int type(Window &w, Control &c, const std::string &text);
+int type(Window &w, Control &c, const std::string &text);
 
 // Change an ENTRY's or TEXT's contents without leaving the control (a backend's keystrokes): no
 // event, the bound field is not written. accept() ends the editing.
-ZOVRT_API int edit(Window &w, Control &c, const std::string &text);
+int edit(Window &w, Control &c, const std::string &text);
 
 // The user leaves an ENTRY or TEXT (Tab, a click elsewhere) or presses Enter in it: when its
 // contents changed since they were last displayed or accepted, the field is written and accepted
 // is queued. Returns 0 also when nothing changed (then nothing is queued).
-ZOVRT_API int accept(Window &w, Control &c);
+int accept(Window &w, Control &c);
 
 // Select row (1-based) of a LIST: the selection moves and new selection (2) is queued; a drop-down
 // list closes on the pick, so accepted follows. A row out of 1..rows is -1. Moves the focus.
-ZOVRT_API int pick(Window &w, Control &c, long row);
+int pick(Window &w, Control &c, long row);
 
 // A key moved the selection of a LIST to row (arrows, Home, End, the page keys, a row's letter):
 // the selection moves and new selection (2) is queued; a drop-down list stays closed, so nothing
 // is accepted. A row out of 1..rows is -1. Moves the focus.
-ZOVRT_API int select(Window &w, Control &c, long row);
+int select(Window &w, Control &c, long row);
 
 // Double-click row of a LIST: picks it (as pick, when the row is not already selected), then
 // queues alerted key (0Fh) when the list reports double clicks (PROP_ALRT), else accepted.
-ZOVRT_API int doubleClick(Window &w, Control &c, long row);
+int doubleClick(Window &w, Control &c, long row);
 
 // The Enter key presses the focused BUTTON, or the default button when the focus is on a control
 // that is not a button; the Escape key presses the Escape button (as click). Escape in a window
 // without an Escape button is the system's close command. Enter without a default button accepts
 // the focused ENTRY or TEXT when it changed. key is "Enter" or "Escape".
-ZOVRT_API int key(Window &w, const std::string &key);
+int key(Window &w, const std::string &key);
 
 // Move the focus to a control (Tab, a click on a control that takes focus): the control that loses
 // the focus is accepted first when it is an ENTRY or TEXT whose contents changed.
-ZOVRT_API int focus(Window &w, Control &c);
+int focus(Window &w, Control &c);
 
 // The system's close command (close box, Alt+F4): the close event 201h is queued.
-ZOVRT_API int close(Window &w);
+int close(Window &w);
 
 }  // namespace input
 

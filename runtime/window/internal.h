@@ -16,7 +16,7 @@ inline constexpr const char *kRuntimeModule = "$runtime";
 // The runtime's own window resource (checked once; null with *error set when damaged) and icons,
 // embedded at build time from runtime/window/message.json, runtime/printer/printerdialog.json and
 // runtime/window/icons/.
-ZOVRT_API std::shared_ptr<const Resource> ownResource(std::string *error);
+std::shared_ptr<const Resource> ownResource(std::string *error);
 void ownIcons(const ModuleIcon **icons, size_t *count);
 
 // Prepares one of the runtime's own windows, as pwopen does for a module's.
@@ -37,7 +37,7 @@ void displayControl(Window &w, Control &c);
 void storeControl(Window &w, Control &c);
 
 // Splits a message box text into its lines: every "|" starts a new line.
-ZOVRT_API std::vector<std::string> splitMessageText(const std::string &text);
+std::vector<std::string> splitMessageText(const std::string &text);
 
 }  // namespace zovrt
 

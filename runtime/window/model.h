@@ -57,8 +57,8 @@ enum class ControlType {
 
 // The resource's name of a type ("ENTRY") and back; ParseControlType returns false for an unknown
 // name.
-ZOVRT_API const char *controlTypeName(ControlType type);
-ZOVRT_API bool parseControlType(const std::string &name, ControlType *type);
+const char *controlTypeName(ControlType type);
+bool parseControlType(const std::string &name, ControlType *type);
 
 struct Rgb {
   uint8_t r = 0, g = 0, b = 0;
@@ -95,7 +95,7 @@ struct FieldPicture {
 };
 // Reads a picture. Returns false for one of another kind or without its width (*picture is then
 // no picture).
-ZOVRT_API bool parsePicture(const std::string &text, FieldPicture *picture);
+bool parsePicture(const std::string &text, FieldPicture *picture);
 
 // One column of a LIST format.
 struct ListColumn {
@@ -110,7 +110,7 @@ struct ListColumn {
 // Parses "161L(1)@s100@" and "124L(2)|M@S30@" (one column each; columns follow one another).
 // Returns false for a format it cannot read (a column picture included); columns then holds what
 // was read before the fault.
-ZOVRT_API bool parseListFormat(const std::string &format, std::vector<ListColumn> *columns);
+bool parseListFormat(const std::string &format, std::vector<ListColumn> *columns);
 
 struct ControlDef {
   int feq = 0;                   // field equate; 0: none (cannot be named by number)
@@ -151,7 +151,7 @@ struct WindowDef {
 };
 
 // A checked window resource: the windows of one module by name.
-struct ZOVRT_API Resource {
+struct Resource {
   std::vector<WindowDef> windows;
   const WindowDef *find(const std::string &name) const;
 };
@@ -161,8 +161,8 @@ struct ZOVRT_API Resource {
 // GROUP), a feq unique within its window, and a parent that is an OPTION (for a RADIO) or a GROUP
 // of the same window. Returns nullptr and sets *error to one sentence naming the window, the
 // control and the fault when the document is not a valid resource. Never throws.
-ZOVRT_API std::shared_ptr<const Resource> validateWindowResource(const char *data, size_t size,
-                                                                 std::string *error);
+std::shared_ptr<const Resource> validateWindowResource(const char *data, size_t size,
+                                                       std::string *error);
 
 // ---- A prepared window ----
 
@@ -172,7 +172,7 @@ struct Event {
 };
 
 // A control's live state. Fields are read by backends; only the runtime writes them.
-struct ZOVRT_API Control {
+struct Control {
   ControlDef def;                // the definition (copied; def.text etc. stay as defined)
   size_t index = 0;              // position in Window::controls (definition order)
 
@@ -210,7 +210,7 @@ struct ZOVRT_API Control {
   size_t limit() const;
 };
 
-class ZOVRT_API Window {
+class Window {
  public:
   Window(std::shared_ptr<const Resource> resource, const WindowDef &def, const ModuleIcon *icons,
          size_t icon_count);

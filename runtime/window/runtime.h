@@ -26,7 +26,6 @@
 #include <string>
 #include <vector>
 
-#include "runtime/common/api.h"
 #include "zov/driver.h"
 #include "zov/tables.h"
 #include "zov/ui.h"
@@ -76,7 +75,7 @@ inline constexpr const char *kModule = "zov5rc1b$zov5rc1b";
 // A queue of fixed-layout entries with one entry buffer, read and written by 1-based position.
 // layout describes the entry (fields in order; field 1 is the key of the keyed operations and the
 // text a LIST shows through its format). buffer is the caller's entry buffer, layout->size bytes.
-class ZOVRT_API Queue {
+class Queue {
  public:
   Queue(const zov_type *layout, void *buffer);
   ~Queue();
@@ -101,15 +100,15 @@ class ZOVRT_API Queue {
   uint64_t generation_ = 0;
 };
 
-ZOVRT_API void FREEqueuea(Queue &q);                          // empties
-ZOVRT_API void FREEqueue(Queue &q);                           // empties and disposes
-ZOVRT_API void ADDqueue(Queue &q);                            // appends the entry buffer
-ZOVRT_API void ADDqueuekey(Queue &q, int field = 1, int = 0); // inserts ascending by the field
-ZOVRT_API void GETqueuekey(Queue &q, int field = 1, int = 0); // fetches the entry equal in the field; ERRCODE 0 if found
-ZOVRT_API void GETqueueptr(Queue &q, long row);               // reads entry row into the buffer; ERRCODE nonzero if none
-ZOVRT_API void PUTqueue(Queue &q);                            // rewrites the entry last fetched
-ZOVRT_API long POINTERqueue(const Queue &q);                  // position of the entry last added
-ZOVRT_API long RECORDSqueue(const Queue &q);                  // number of entries
+void FREEqueuea(Queue &q);                          // empties
+void FREEqueue(Queue &q);                           // empties and disposes
+void ADDqueue(Queue &q);                            // appends the entry buffer
+void ADDqueuekey(Queue &q, int field = 1, int = 0); // inserts ascending by the field
+void GETqueuekey(Queue &q, int field = 1, int = 0); // fetches the entry equal in the field; ERRCODE 0 if found
+void GETqueueptr(Queue &q, long row);               // reads entry row into the buffer; ERRCODE nonzero if none
+void PUTqueue(Queue &q);                            // rewrites the entry last fetched
+long POINTERqueue(const Queue &q);                  // position of the entry last added
+long RECORDSqueue(const Queue &q);                  // number of entries
 
 // ---- Windows ----
 
@@ -130,10 +129,10 @@ inline Bind bindQueue(Queue &q) { return Bind{nullptr, 0, &q}; }
 // Prepares window `name` of `module` from the module's window resource with its bindings.
 // Returns nullptr (ERRCODE ZOV_EINVAL and a text naming the window) when the resource lacks the
 // window or the bindings do not match its controls.
-ZOVRT_API Window *pwopen(const char *module, const char *name, std::initializer_list<Bind> binds);
-ZOVRT_API void OPENwindow(Window *w);    // shows it; it becomes the current window; queues 203h
-ZOVRT_API void CLOSEwindow(Window *w);   // hides and ends its loops; it stays prepared
-ZOVRT_API void freewindow(Window *w);    // releases it; always last; nullptr is ignored
+Window *pwopen(const char *module, const char *name, std::initializer_list<Bind> binds);
+void OPENwindow(Window *w);    // shows it; it becomes the current window; queues 203h
+void CLOSEwindow(Window *w);   // hides and ends its loops; it stays prepared
+void freewindow(Window *w);    // releases it; always last; nullptr is ignored
 
 // Owns a prepared window and releases it with freewindow when it goes out of scope.
 struct FreeWindow {
@@ -146,26 +145,26 @@ using PreparedWindow = std::unique_ptr<Window, FreeWindow>;
 // user when none is queued) and returns 0, or nonzero when the loop is over (the window closed, or
 // the event before was the close event); EndEventLoop(-1) leaves the loop and returns nonzero.
 // EndEventLoops(0) ends every loop of the current window (leaving from inside an event).
-ZOVRT_API int StartEventLoop();
-ZOVRT_API int EndEventLoop(int leave);
-ZOVRT_API void EndEventLoops(int);
+int StartEventLoop();
+int EndEventLoop(int leave);
+void EndEventLoops(int);
 
-ZOVRT_API int EVENT();        // the current event
-ZOVRT_API int ACCEPTED();     // the control accepted by the current event, or 0
-ZOVRT_API int FIELD();        // the control of the current event, 0 for the window
-ZOVRT_API int FIRSTFIELD();   // the first control that can take the focus
-ZOVRT_API void POST(int event, int feq = 0);  // queues an event for a control (0: the window)
+int EVENT();        // the current event
+int ACCEPTED();     // the control accepted by the current event, or 0
+int FIELD();        // the control of the current event, 0 for the window
+int FIRSTFIELD();   // the first control that can take the focus
+void POST(int event, int feq = 0);  // queues an event for a control (0: the window)
 
 // Controls of the current window, by field equate. A feq the window lacks is ignored.
-ZOVRT_API void SELECT(int feq, long n = 0);   // focus; for a LIST row n, for an OPTION radio n
-ZOVRT_API long CHOICE(int feq);               // LIST: selected row (0 none); OPTION: selected radio
-ZOVRT_API void DISPLAY(int first = 0, int last = 0);  // shows bound values (both 0: all)
-ZOVRT_API void UPDATE(int first = 0, int last = 0);   // stores controls' contents in their values
-ZOVRT_API void ENABLE(int first, int last = 0);       // last 0: first alone; both 0: all
-ZOVRT_API void DISABLE(int first, int last = 0);
-ZOVRT_API void HIDE(int first, int last = 0);
-ZOVRT_API void UNHIDE(int first, int last = 0);
-ZOVRT_API void SETPOSITION(int feq, int x, int y, int w, int h);
+void SELECT(int feq, long n = 0);   // focus; for a LIST row n, for an OPTION radio n
+long CHOICE(int feq);               // LIST: selected row (0 none); OPTION: selected radio
+void DISPLAY(int first = 0, int last = 0);  // shows bound values (both 0: all)
+void UPDATE(int first = 0, int last = 0);   // stores controls' contents in their values
+void ENABLE(int first, int last = 0);       // last 0: first alone; both 0: all
+void DISABLE(int first, int last = 0);
+void HIDE(int first, int last = 0);
+void UNHIDE(int first, int last = 0);
+void SETPOSITION(int feq, int x, int y, int w, int h);
 
 // Property targets.
 struct Target {
@@ -177,19 +176,19 @@ inline constexpr Target kCurrentPrinter{nullptr, true};
 
 // Properties (feq 0: the window). Unknown properties read "" and are ignored when set; ERRCODE
 // becomes ZOV_EINVAL. `index` qualifies PROP_ALRT only.
-ZOVRT_API std::string GetPropS(int feq, int prop, Target target = kCurrentWindow);
-ZOVRT_API void SetPropS(int feq, int prop, const std::string &value, Target target = kCurrentWindow);
-ZOVRT_API void SetPropV(int feq, int prop, long value, Target target = kCurrentWindow, int index = 0);
+std::string GetPropS(int feq, int prop, Target target = kCurrentWindow);
+void SetPropS(int feq, int prop, const std::string &value, Target target = kCurrentWindow);
+void SetPropV(int feq, int prop, long value, Target target = kCurrentWindow, int index = 0);
 
 // ---- Cursor, beep, message box, printer dialog ----
-ZOVRT_API void SETCURSOR(bool wait = false);   // the wait cursor, or with false the normal one
-ZOVRT_API void BEEP(int sound = BEEP_SYSEXCLAMATION, int second = BEEP_SECOND);
+void SETCURSOR(bool wait = false);   // the wait cursor, or with false the normal one
+void BEEP(int sound = BEEP_SYSEXCLAMATION, int second = BEEP_SECOND);
 // Modal message box; "|" starts a new line. Returns the button pressed (always BUTTON_OK).
-ZOVRT_API int MessageBox(const std::string &text, const std::string &caption, int icon = ICON_EXCLAMATION,
-                         int buttons = BUTTON_OK);
+int MessageBox(const std::string &text, const std::string &caption, int icon = ICON_EXCLAMATION,
+               int buttons = BUTTON_OK);
 // The printer dialog over the current printer; nonzero when confirmed (the printer then holds the
 // choice).
-ZOVRT_API int PRINTERDIALOG(const char *title = nullptr, int flags = 0);
+int PRINTERDIALOG(const char *title = nullptr, int flags = 0);
 
 // ---- Start-up ----
 
@@ -213,9 +212,9 @@ struct ModuleDescriptor {
   size_t variable_count;
 };
 
-ZOVRT_API void init();  // the runtime's per-module set-up; idempotent
-extern "C" ZOVRT_API void __sysinit(const ModuleDescriptor *module, void *instance);
-extern "C" ZOVRT_API void __systerm(void *instance);
+void init();  // the runtime's per-module set-up; idempotent
+extern "C" void __sysinit(const ModuleDescriptor *module, void *instance);
+extern "C" void __systerm(void *instance);
 
 }  // namespace zovrt
 

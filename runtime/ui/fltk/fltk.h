@@ -13,18 +13,18 @@
 namespace zovrt::fltk {
 
 // Frames drawn by the backend's windows since load (benchmarks: the first frame after OPENwindow).
-ZOVRT_API uint64_t framesDrawn();
+uint64_t framesDrawn();
 
 // The text of the waiting window's status line as last drawn (the focused control's message, ""
 // for a control without one). Safe to call from another thread (GUI tests).
-ZOVRT_API std::string statusShown();
+std::string statusShown();
 
 // The height in pixels of the status line of the window shown last (0 before any): the window's
 // definition area is the window less this line at its foot.
-ZOVRT_API int statusLineHeight();
+int statusLineHeight();
 
 // The scale of the windows (1 at 96 dpi, 2 at 192 dpi), once the display is open; 1 before.
-ZOVRT_API double windowScale();
+double windowScale();
 
 }  // namespace zovrt::fltk
 
