@@ -63,7 +63,7 @@ Failure write(TableState &s, const std::string &what, Step step) {
 
 struct Target {
   TableName name;
-  const Engine *engine = nullptr;
+  Place place;
 };
 
 Failure resolve(zov_table *t, bool create, Target &out) {
@@ -71,8 +71,8 @@ Failure resolve(zov_table *t, bool create, Target &out) {
   std::string error;
   if (!checkDeclaration(t, error)) return fail(ZOV_EINVAL, error);
   if (!parseTableName(t, out.name, error)) return fail(ZOV_EBADNAME, error);
-  out.engine = &engineFor(out.name.file);
-  return out.engine->locate(out.name.file, create);
+  out.place = engineFor(out.name.file);
+  return out.place.engine->locate(out.place, create);
 }
 
 Failure openTable(zov_table *t, int mode) {
@@ -92,7 +92,7 @@ Failure openTable(zov_table *t, int mode) {
   auto s = std::make_unique<TableState>();
   s->t = t;
   s->name = target.name;
-  f = acquire(*target.engine, file, access == 0, false, s->conn);
+  f = acquire(target.place, access == 0, false, s->conn);
   if (f.failed()) return f;
   bool found;
   std::string layout;
@@ -118,7 +118,7 @@ Failure createTable(zov_table *t) {
   if (f.failed()) return f;
   const std::string &file = target.name.file;
   std::shared_ptr<OpenFile> conn;
-  f = acquire(*target.engine, file, false, true, conn);
+  f = acquire(target.place, false, true, conn);
   if (f.failed()) return f;
   if (conn->in_transaction)
     return fail(ZOV_ETRANS, "A transaction is active on data file " + file + "; commit it before creating a table in it.");

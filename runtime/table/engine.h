@@ -158,30 +158,51 @@ class Scratch {
   virtual Failure publish() = 0;
 };
 
+class Engine;
+
+// A data file on a server, as its name was parsed once.
+struct ServerName {
+  std::string conninfo;  // what the engine connects with (it holds no secret: such a name is refused)
+  std::string server;    // how texts name the server
+  std::string schema;    // the data file's name on the server
+};
+
+// Where a data file is, resolved once from its name (engineFor): the engine that holds it, the
+// data file part of the path variable as written, and for a server the parsed name. The engine's
+// calls below work from this, so a name is parsed and looked up in the profile once per open.
+struct Place {
+  const Engine *engine = nullptr;
+  std::string file;     // the data file part of the path variable, '/' as folder separators
+  ServerName server;    // a data file on a server (empty for a file of the file system)
+  Failure refused;      // a name the engine claims but cannot use: why (ZOV_EBADNAME)
+};
+
 // A kind of store. One instance per engine, for the life of the process.
 class Engine {
  public:
   virtual ~Engine() = default;
   virtual const char *name() const = 0;
-  // Checks the place of data file `file` before anything is opened or made there (its folder
-  // exists; for an open, the data file itself exists and is no folder or device).
-  virtual Failure locate(const std::string &file, bool create) const = 0;
+  // Checks the place of a data file before anything is opened or made there (a name that can
+  // be used; its folder exists; for an open, the data file itself exists and is no folder or
+  // device).
+  virtual Failure locate(const Place &place, bool create) const = 0;
   // The name that identifies the data file in this process, whichever way it was written.
-  virtual std::string identity(const std::string &file) const = 0;
-  // Opens data file `file`: it must be ours (ZOV_ENOTDATA otherwise, and nothing written); with
+  virtual std::string identity(const Place &place) const = 0;
+  // Opens the data file: it must be ours (ZOV_ENOTDATA otherwise, and nothing written); with
   // `create` a missing or empty one may be made ours by a later createTable.
-  virtual Failure open(const std::string &file, bool read_only, bool create, std::unique_ptr<DataFile> &out) const = 0;
-  // Reserves the temporary name under which data file `file` is built whole (see Scratch), after
+  virtual Failure open(const Place &place, bool read_only, bool create, std::unique_ptr<DataFile> &out) const = 0;
+  // Reserves the temporary name under which the data file is built whole (see Scratch), after
   // removing what ended builds left in the same folder or database.
-  virtual Failure scratch(const std::string &file, std::unique_ptr<Scratch> &out) const = 0;
-  // Removes data file `file`, which must be one of ours that no process has open, with everything
+  virtual Failure scratch(const Place &place, std::unique_ptr<Scratch> &out) const = 0;
+  // Removes the data file, which must be one of ours that no process has open, with everything
   // that is its (tables, write-ahead log, lock file). Anything else is refused and left as it is.
-  virtual Failure drop(const std::string &file) const = 0;
+  virtual Failure drop(const Place &place) const = 0;
 };
 
-// The engine that holds data file `file` (the data file part of a table's path variable). The one
-// place where a store is chosen from a name; a name no other engine claims is an SQLite file.
-const Engine &engineFor(const std::string &file);
+// Where data file `file` (the data file part of a table's path variable) is, and which engine
+// holds it. The one place where a store is chosen from a name; a name no other engine claims is
+// an SQLite file.
+Place engineFor(const std::string &file);
 
 }  // namespace zovrt::table
 

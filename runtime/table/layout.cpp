@@ -62,11 +62,6 @@ std::string shownPath(const std::string &text) {
 std::string dataFilePart(std::string file) {
   for (char &c : file)
     if (c == '\\') c = '/';
-  // A relative name gets "./" so that no file name is ever taken as an SQLite URI or ":memory:".
-  // A server's name (a connection URI or service=NAME) is no file and stays as written.
-  if (!file.empty() && file[0] != '/' && file.rfind("./", 0) != 0 && file.rfind("postgresql://", 0) != 0 && file.rfind("postgres://", 0) != 0 &&
-      file.rfind("service=", 0) != 0)
-    file = "./" + file;
   return file;
 }
 

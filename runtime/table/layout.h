@@ -29,8 +29,8 @@ struct TableName {
   std::string table;  // validated: letters, digits, underscore
 };
 
-// The data file part of a path variable as the engines get it: backslashes as '/', and "./" in
-// front of a relative file name (never in front of a server's name). `file` is not empty.
+// The data file part of a path variable as the engines get it: backslashes as '/'. `file` is not
+// empty.
 std::string dataFilePart(std::string file);
 
 // Parses the table's path variable. On failure returns false with a sentence in `error`.

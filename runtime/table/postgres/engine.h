@@ -22,6 +22,8 @@ namespace zovrt::table::postgres {
 
 // The engine of every data file on a server.
 const Engine &engine();
+// The place of data file `file` on a server, whose name is parsed as `name`.
+Place serverPlace(const std::string &file, ServerName name);
 
 // A statement prepared on a session's connection under a name of its own; prepared again after
 // a reconnection (the server forgets them with the connection).

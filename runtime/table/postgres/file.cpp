@@ -15,43 +15,27 @@ class PgEngine final : public Engine {
  public:
   const char *name() const override { return "postgres"; }
 
-  Failure locate(const std::string &file, bool create) const override {
-    ServerName n;
-    std::string error;
-    if (claimServer(file, n, error) == Claim::kRefused) return fail(ZOV_EBADNAME, error);
-    return ok();
-  }
+  Failure locate(const Place &place, bool) const override { return place.refused; }
 
-  std::string identity(const std::string &file) const override {
-    ServerName n;
-    std::string error;
-    claimServer(file, n, error);
-    return n.conninfo + "\n" + n.schema;
-  }
+  std::string identity(const Place &place) const override { return place.server.conninfo + "\n" + place.server.schema; }
 
-  Failure open(const std::string &file, bool read_only, bool create, std::unique_ptr<DataFile> &out) const override {
-    ServerName n;
-    std::string error;
-    if (claimServer(file, n, error) != Claim::kServer) return fail(ZOV_EBADNAME, error);
-    auto f = std::make_unique<PgFile>(std::move(n), read_only);
+  Failure open(const Place &place, bool read_only, bool create, std::unique_ptr<DataFile> &out) const override {
+    if (place.refused.failed()) return place.refused;
+    auto f = std::make_unique<PgFile>(place.server, read_only);
     Failure r = f->setUp(create);
     if (r.failed()) return r;
     out = std::move(f);
     return ok();
   }
 
-  Failure scratch(const std::string &file, std::unique_ptr<Scratch> &out) const override {
-    ServerName n;
-    std::string error;
-    if (claimServer(file, n, error) != Claim::kServer) return fail(ZOV_EBADNAME, error);
-    return reserveScratch(file, std::move(n), out);
+  Failure scratch(const Place &place, std::unique_ptr<Scratch> &out) const override {
+    if (place.refused.failed()) return place.refused;
+    return reserveScratch(place.file, place.server, out);
   }
 
-  Failure drop(const std::string &file) const override {
-    ServerName n;
-    std::string error;
-    if (claimServer(file, n, error) != Claim::kServer) return fail(ZOV_EBADNAME, error);
-    return dropSchema(file, std::move(n));
+  Failure drop(const Place &place) const override {
+    if (place.refused.failed()) return place.refused;
+    return dropSchema(place.file, place.server);
   }
 };
 
@@ -93,6 +77,14 @@ Failure inspectSchema(Session &session, const std::string &schema, SchemaKind &k
 const Engine &engine() {
   static const PgEngine e;
   return e;
+}
+
+Place serverPlace(const std::string &file, ServerName name) {
+  Place place;
+  place.engine = &engine();
+  place.file = file;
+  place.server = std::move(name);
+  return place;
 }
 
 std::string PgFile::schema() const { return quoteIdent(session_.name().schema); }

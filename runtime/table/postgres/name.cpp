@@ -16,8 +16,6 @@ constexpr const char *kSection = "Databases";
 
 bool startsWith(const std::string &s, const char *p) { return s.rfind(p, 0) == 0; }
 
-std::string withoutDotSlash(const std::string &file) { return startsWith(file, "./") ? file.substr(2) : file; }
-
 bool isUri(const std::string &s) { return startsWith(s, "postgresql://") || startsWith(s, "postgres://"); }
 
 bool validServiceName(const std::string &name) {
@@ -105,13 +103,9 @@ std::string mappedServer(const std::string &folder) {
 
 }  // namespace
 
-bool namesServer(const std::string &file) {
-  std::string f = withoutDotSlash(file);
-  return isUri(f) || startsWith(f, "service=");
-}
+bool namesServer(const std::string &file) { return isUri(file) || startsWith(file, "service="); }
 
-Claim claimServer(const std::string &file, ServerName &out, std::string &error) {
-  std::string f = withoutDotSlash(file);
+Claim claimServer(const std::string &f, ServerName &out, std::string &error) {
   if (namesServer(f)) return parseDirect(f, out, error);
   size_t slash = f.rfind('/');
   if (slash == std::string::npos || slash == 0) return Claim::kNo;

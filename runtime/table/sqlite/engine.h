@@ -23,6 +23,8 @@ namespace zovrt::table::sqlite {
 
 // The engine of every data file that names a file of the file system.
 const Engine &engine();
+// The place of data file `file` of the file system, for the calls that take one.
+Place filePlace(const std::string &file);
 
 // The folder of a data file ("." for a bare name).
 std::string folderOf(const std::string &file);

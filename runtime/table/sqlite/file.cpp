@@ -19,11 +19,16 @@ constexpr int kBusyTimeoutMs = 10000;
 
 bool exists(const std::string &path, struct stat &st) { return ::stat(path.c_str(), &st) == 0; }
 
+// The name SQLite opens a data file by: a relative name gets "./", so that no file name is ever
+// taken as an SQLite URI ("file:...") or as ":memory:".
+std::string openName(const std::string &file) { return file[0] == '/' ? file : "./" + file; }
+
 class SqliteEngine final : public Engine {
  public:
   const char *name() const override { return "sqlite"; }
 
-  Failure locate(const std::string &file, bool create) const override {
+  Failure locate(const Place &place, bool create) const override {
+    const std::string &file = place.file;
     std::string folder = folderOf(file);
     struct stat st;
     if (!exists(folder, st) || !S_ISDIR(st.st_mode))
@@ -35,7 +40,8 @@ class SqliteEngine final : public Engine {
     return ok();
   }
 
-  std::string identity(const std::string &file) const override {
+  std::string identity(const Place &place) const override {
+    const std::string &file = place.file;
     std::string folder = folderOf(file);
     char *real = ::realpath(folder.c_str(), nullptr);
     if (!real) return file;
@@ -51,7 +57,8 @@ class SqliteEngine final : public Engine {
     return key + "/" + base;
   }
 
-  Failure open(const std::string &file, bool read_only, bool create, std::unique_ptr<DataFile> &out) const override {
+  Failure open(const Place &place, bool read_only, bool create, std::unique_ptr<DataFile> &out) const override {
+    const std::string &file = place.file;
     struct stat before;
     const bool there = exists(file, before);
     if (std::unique_ptr<File> warm = takeIdle(file, there ? &before : nullptr, read_only)) {
@@ -67,7 +74,7 @@ class SqliteEngine final : public Engine {
     int flags = (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (create ? SQLITE_OPEN_CREATE : 0) |
                 SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     sqlite3 *raw = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+    int rc = sqlite3_open_v2(openName(file).c_str(), &raw, flags, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) {
       if ((rc & 0xFF) == SQLITE_CANTOPEN) {
@@ -87,8 +94,8 @@ class SqliteEngine final : public Engine {
     return ok();
   }
 
-  Failure scratch(const std::string &file, std::unique_ptr<Scratch> &out) const override { return reserveScratch(file, out); }
-  Failure drop(const std::string &file) const override { return dropFile(file); }
+  Failure scratch(const Place &place, std::unique_ptr<Scratch> &out) const override { return reserveScratch(place.file, out); }
+  Failure drop(const Place &place) const override { return dropFile(place.file); }
 };
 
 }  // namespace
@@ -103,6 +110,13 @@ std::string folderOf(const std::string &file) {
 const Engine &engine() {
   static const SqliteEngine e;
   return e;
+}
+
+Place filePlace(const std::string &file) {
+  Place place;
+  place.engine = &engine();
+  place.file = file;
+  return place;
 }
 
 // Whether the open database is ours, or (for FILE_CREATE) a new, empty one that may become ours.

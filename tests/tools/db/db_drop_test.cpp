@@ -7,7 +7,7 @@
 #include <signal.h>
 
 #include "runtime/table/testing_engines.h"
-#include "tests/db/db_fixture.h"
+#include "tests/tools/db/db_fixture.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
 

@@ -5,7 +5,7 @@
 // server, named in a service file of its own.
 #include <cstdlib>
 
-#include "tests/db/db_fixture.h"
+#include "tests/tools/db/db_fixture.h"
 #include "tests/pg/own_database.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "runtime/table/testing_engines.h"
-#include "tests/db/db_fixture.h"
+#include "tests/tools/db/db_fixture.h"
 
 namespace {
 
