@@ -1,8 +1,8 @@
 // Which engine holds a data file: the one place where a store is chosen from a table's name.
 #include "runtime/table/engine.h"
 
-#include "runtime/table/postgres/engine.h"
-#include "runtime/table/sqlite/engine.h"
+#include "runtime/table/postgres/pg_engine.h"
+#include "runtime/table/sqlite/sqlite_engine.h"
 
 namespace zovrt::table {
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "runtime/table/layout.h"
@@ -28,6 +29,33 @@ struct Failure {
 
 inline Failure ok() { return {}; }
 inline Failure fail(int code, std::string text) { return Failure{code, std::move(text)}; }
+
+// The start of a failure's sentence ("Cannot add the record to table T of data file F"), built
+// only when a step fails, so that a call that succeeds formats no text. It refers to what it is
+// made from (a text, or a function that builds one), which must outlive it: pass one made in the
+// call's arguments, or made from a named function object.
+class What {
+ public:
+  What(const char *text) : ctx_(text), build_(&fromChars) {}
+  What(const std::string &text) : ctx_(&text), build_(&fromString) {}
+  template <typename Build, typename = std::enable_if_t<std::is_invocable_r_v<std::string, const Build &>>>
+  What(const Build &build) : ctx_(&build), build_(&call<Build>) {}
+
+  std::string text() const { return build_(ctx_); }
+  operator std::string() const { return text(); }
+
+ private:
+  static std::string fromChars(const void *c) { return static_cast<const char *>(c); }
+  static std::string fromString(const void *c) { return *static_cast<const std::string *>(c); }
+  template <typename Build>
+  static std::string call(const void *c) { return (*static_cast<const Build *>(c))(); }
+
+  const void *ctx_;
+  std::string (*build_)(const void *);
+};
+
+inline std::string operator+(const What &what, const char *rest) { return what.text() + rest; }
+inline std::string operator+(const What &what, const std::string &rest) { return what.text() + rest; }
 
 // ---- what crosses the seam ----
 
@@ -106,11 +134,11 @@ class Table {
   // The writes run inside a transaction the driver has begun on the data file (DataFile::begin).
   // A duplicate unique image gives ZOV_EDUPKEY with nothing stored and the transaction usable.
   // `what` starts the sentence of a failure ("Cannot add the record to table T of data file F").
-  virtual Failure insert(const Outgoing &rec, const std::string &what, int64_t &recno) = 0;
+  virtual Failure insert(const Outgoing &rec, const What &what, int64_t &recno) = 0;
   // `gone` true (and ok) when no record has that number any more. Every field and memo is written;
   // the stored key images always end up those of `rec.images`.
-  virtual Failure update(int64_t recno, const Outgoing &rec, const std::string &what, bool &gone) = 0;
-  virtual Failure remove(int64_t recno, const std::string &what, bool &gone) = 0;
+  virtual Failure update(int64_t recno, const Outgoing &rec, const What &what, bool &gone) = 0;
+  virtual Failure remove(int64_t recno, const What &what, bool &gone) = 0;
   virtual Failure count(int64_t &n) = 0;
 };
 
@@ -132,12 +160,12 @@ class DataFile {
   virtual Failure createTable(const zov_table *t, const std::string &table, const std::vector<KeyPlan> &keys) = 0;
   // One writer per data file across processes: begin waits a bounded time for another writer
   // and then gives ZOV_EBUSY. `what` starts the sentence of a failure.
-  virtual Failure begin(const std::string &what) = 0;
+  virtual Failure begin(const What &what) = 0;
   // A commit that fails leaves no transaction open (it is rolled back).
-  virtual Failure commit(const std::string &what) = 0;
+  virtual Failure commit(const What &what) = 0;
   // Also called when the store has already ended the transaction (transactionOpen() false), so
   // that the engine gives up whatever it holds for it (a writer's turn).
-  virtual Failure rollback(const std::string &what) = 0;
+  virtual Failure rollback(const What &what) = 0;
   // Whether the store still has the transaction open (a storage error may have ended it).
   virtual bool transactionOpen() = 0;
 };

@@ -78,7 +78,6 @@ bool parseTableName(const zov_table *t, TableName &out, std::string &error) {
             " is blank; set it to the data file's name before opening the table.";
     return false;
   }
-  const std::string shown = shownPath(text);
   std::string file = text;
   std::string table;
   size_t sep = text.find(kTableSeparator);
@@ -89,11 +88,11 @@ bool parseTableName(const zov_table *t, TableName &out, std::string &error) {
     table = label;
   }
   if (file.empty()) {
-    error = "The name \"" + shown + "\" names no data file before \"\\!\"; write it as DATAFILE\\!TABLE.";
+    error = "The name \"" + shownPath(text) + "\" names no data file before \"\\!\"; write it as DATAFILE\\!TABLE.";
     return false;
   }
   if (!validTableName(table)) {
-    error = "The table name \"" + table + "\" in \"" + shown +
+    error = "The table name \"" + table + "\" in \"" + shownPath(text) +
             "\" is not valid: use letters, digits and underscores (at most " + std::to_string(kMaxTableName) +
             " characters, starting with a letter or underscore).";
     return false;

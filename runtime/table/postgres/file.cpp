@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runtime/table/layout.h"
-#include "runtime/table/postgres/engine.h"
+#include "runtime/table/postgres/pg_engine.h"
 
 namespace zovrt::table::postgres {
 namespace {
@@ -50,7 +50,7 @@ int64_t lockKey(const std::string &purpose, const std::string &schema) {
   return static_cast<int64_t>(h);
 }
 
-Failure inspectSchema(Session &session, const std::string &schema, SchemaKind &kind, const std::string &what) {
+Failure inspectSchema(Session &session, const std::string &schema, SchemaKind &kind, const What &what) {
   Result r;
   Failure f = session.query(
       "SELECT n.oid IS NOT NULL, "
@@ -94,7 +94,7 @@ Failure PgFile::setUp(bool create) {
   Failure f = session_.connect();
   if (f.failed()) return f;
   SchemaKind kind;
-  f = inspectSchema(session_, session_.name().schema, kind, "Cannot read data file " + shown());
+  f = inspectSchema(session_, session_.name().schema, kind, [&] { return "Cannot read data file " + shown(); });
   if (f.failed()) return f;
   if (kind == SchemaKind::kMissing && !create) return fail(ZOV_ENOFILE, "The data file " + shown() + " does not exist.");
   if (kind == SchemaKind::kForeign || (kind == SchemaKind::kEmpty && !create))
@@ -103,7 +103,7 @@ Failure PgFile::setUp(bool create) {
   return ok();
 }
 
-Failure PgFile::begin(const std::string &what) {
+Failure PgFile::begin(const What &what) {
   Result r;
   std::string sql = "BEGIN; SELECT pg_advisory_xact_lock(" + std::to_string(lock_key_) + ")";
   for (int attempt = 0;; ++attempt) {
@@ -118,7 +118,7 @@ Failure PgFile::begin(const std::string &what) {
   return ok();
 }
 
-Failure PgFile::commit(const std::string &what) {
+Failure PgFile::commit(const What &what) {
   Result r;
   if (!session_.inTransaction()) {
     return fail(ZOV_ETRANS, what + ": the transaction was rolled back by an earlier error; nothing of it was stored.");
@@ -138,7 +138,7 @@ Failure PgFile::commit(const std::string &what) {
   return ok();
 }
 
-Failure PgFile::rollback(const std::string &what) {
+Failure PgFile::rollback(const What &what) {
   if (!session_.inTransaction()) return ok();
   session_.setTransaction(false);
   if (PQstatus(session_.conn()) == CONNECTION_BAD) return ok();  // the server has rolled it back
@@ -149,7 +149,8 @@ Failure PgFile::rollback(const std::string &what) {
 Failure PgFile::storedLayout(const std::string &table, bool &found, std::string &layout) {
   found = false;
   SchemaKind kind;
-  const std::string what = "Cannot read data file " + shown();
+  const auto build = [&] { return "Cannot read data file " + shown(); };
+  const What what(build);
   Failure f = inspectSchema(session_, session_.name().schema, kind, what);
   if (f.failed()) return f;
   if (kind != SchemaKind::kOurs) return ok();
@@ -173,7 +174,8 @@ Failure PgFile::openTable(const zov_table *t, const std::string &table, const st
 }
 
 Failure PgFile::createTable(const zov_table *t, const std::string &table, const std::vector<KeyPlan> &keys) {
-  const std::string what = "Cannot create table " + table + " in data file " + shown();
+  const auto build = [&] { return "Cannot create table " + table + " in data file " + shown(); };
+  const What what(build);
   const std::string stored = storedTableName(table);
   if (stored.size() > kMaxDataFileName)
     return fail(ZOV_EBADNAME, what + ": a table name on a server has at most " + std::to_string(kMaxDataFileName) + " characters.");

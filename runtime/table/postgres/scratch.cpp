@@ -8,7 +8,7 @@
 // anything else).
 #include <cstring>
 
-#include "runtime/table/postgres/engine.h"
+#include "runtime/table/postgres/pg_engine.h"
 #include "runtime/table/scratch.h"
 #include "runtime/table/state.h"
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "runtime/table/sqlite/engine.h"
+#include "runtime/table/sqlite/sqlite_engine.h"
 #include "runtime/table/sqlite/header.h"
 #include "runtime/table/sqlite/pool.h"
 #include "runtime/table/sqlite/view.h"
@@ -194,7 +194,7 @@ Failure File::setUp(bool read_only, bool create) {
   return ok();
 }
 
-Failure File::begin(const std::string &what) {
+Failure File::begin(const What &what) {
   // The writers' turn first, so that writers of this data file come in turn; where the lock file
   // cannot be used, SQLite's own busy wait is all there is.
   int err = writer_.acquire(std::chrono::milliseconds(kBusyTimeoutMs));
@@ -205,7 +205,7 @@ Failure File::begin(const std::string &what) {
   return fromSqlite(db_.get(), rc, what);
 }
 
-Failure File::commit(const std::string &what) {
+Failure File::commit(const What &what) {
   int rc = stepDone(commit_.get());
   Failure f = rc == SQLITE_OK ? ok() : fromSqlite(db_.get(), rc, what);
   if (transactionOpen()) stepDone(rollback_.get());
@@ -213,7 +213,7 @@ Failure File::commit(const std::string &what) {
   return f;
 }
 
-Failure File::rollback(const std::string &what) {
+Failure File::rollback(const What &what) {
   Failure f;
   if (transactionOpen()) {
     int rc = stepDone(rollback_.get());
@@ -278,7 +278,8 @@ Failure File::openTable(const zov_table *t, const std::string &table, const std:
 Failure File::createTable(const zov_table *t, const std::string &table, const std::vector<KeyPlan> &keys) {
   sqlite3 *db = db_.get();
   TableSql sql = buildSql(t, table, keys);
-  const std::string what = "Cannot create table " + table + " in data file " + file_;
+  const auto build = [&] { return "Cannot create table " + table + " in data file " + file_; };
+  const What what(build);
 
   Failure f = begin(what);
   if (f.failed()) return f;
@@ -351,7 +352,7 @@ bool File::quiesce() {
   if (!warm_.ours) return false;
   for (sqlite3_stmt *s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
     if (sqlite3_stmt_busy(s)) sqlite3_reset(s);
-  if (transactionOpen()) rollback("Cannot roll back the transaction on data file " + file_);
+  if (transactionOpen()) rollback([&] { return "Cannot roll back the transaction on data file " + file_; });
   if (transactionOpen()) return false;
   const int64_t changes = sqlite3_total_changes64(db);
   if (changes != warm_.changes) {

@@ -24,7 +24,7 @@
 #include <thread>
 
 #include "runtime/table/scratch.h"
-#include "runtime/table/sqlite/engine.h"
+#include "runtime/table/sqlite/sqlite_engine.h"
 #include "runtime/table/sqlite/header.h"
 #include "runtime/table/sqlite/pool.h"
 #include "runtime/table/state.h"

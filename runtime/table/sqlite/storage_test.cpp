@@ -152,7 +152,7 @@ TEST_F(SqliteStorage, EveryReadIsAnIndexSearch) {
   reads.push_back(sql.update);
   reads.push_back(sql.remove);
   for (uint64_t changed : {0u, 2u})  // write-backs that set no image, or only the second key's
-    reads.push_back(zovrt::table::narrowUpdate(sql, changed));
+    reads.push_back(zovrt::table::narrowUpdateSql(sql, changed));
   EXPECT_EQ(reads.size(), 3u + 2u + 3u * 4u + 2u * 2u + 2u + 2u);
   Raw raw(f);
   for (const std::string &s : reads) {
