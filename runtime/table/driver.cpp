@@ -12,6 +12,7 @@
 #include "runtime/common/guard.h"
 #include "runtime/table/driver.h"
 #include "runtime/table/engine.h"
+#include "runtime/table/secrets.h"
 #include "runtime/table/state.h"
 #include "zov/driver.h"
 
@@ -150,7 +151,9 @@ Failure endTransaction(TableState &s, bool commit) {
 
 // ---- the entry points' common frame: never an exception across the C ABI ----
 
-void report(const Failure &f) { setError(f.code, f.code == ZOV_OK ? nullptr : f.text.c_str()); }
+// Every sentence of the driver is masked once, here: it may show a server's name or a message of
+// libpq, and no secret ever reaches ERROR_TEXT.
+void report(const Failure &f) { setError(f.code, f.code == ZOV_OK ? nullptr : maskSecrets(f.text).c_str()); }
 
 template <typename Body>
 void guarded(Body body) {

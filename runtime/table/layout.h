@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "runtime/common/api.h"
 #include "zov/tables.h"
 
 namespace zovrt::table {
@@ -40,10 +39,6 @@ bool parseTableName(const zov_table *t, TableName &out, std::string &error);
 // digits and underscores, at most kMaxTableName characters, not reserved by SQLite or by the
 // driver (kLayoutTable).
 bool validTableName(const std::string &name);
-
-// A path text as error messages show it: the password of a connection URI in it, if any, as
-// "***" (a URI's "user:password@" part and a "password=" parameter).
-ZOVRT_API std::string shownPath(const std::string &text);
 
 // Quotes an SQL identifier ("a""b").
 std::string quoteIdent(const std::string &name);

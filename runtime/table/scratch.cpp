@@ -7,6 +7,7 @@
 
 #include "runtime/table/layout.h"
 #include "runtime/table/postgres/name.h"
+#include "runtime/table/secrets.h"
 
 namespace zovrt::table {
 namespace {
@@ -43,7 +44,7 @@ Failure buildWhole(const std::string &file, std::unique_ptr<Scratch> &out) {
   const std::string name = dataFilePart(file);
   const std::string leaf = name.substr(name.rfind('/') + 1);
   if (isScratchLeaf(leaf))
-    return fail(ZOV_EBADNAME, "The name " + shownPath(file) + " ends in " + kScratchSuffix +
+    return fail(ZOV_EBADNAME, "The name " + maskSecrets(file) + " ends in " + kScratchSuffix +
                                   ", which marks the temporary data file of a copy being built; give the data file another name.");
   const Place place = engineFor(name);
   return place.engine->scratch(place, out);
