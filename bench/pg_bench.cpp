@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "runtime/table/layout.h"
-#include "runtime/table/postgres/engine.h"
+#include "runtime/table/postgres/pg_engine.h"
 #include "runtime/table/record.h"
 #include "zov/driver.h"
 #include "zov/zov.h"

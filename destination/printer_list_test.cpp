@@ -107,6 +107,7 @@ TEST_F(PrinterListTest, EntriesOfOddValuesAndNames) {
         "LongPort=DRV," + std::string(100, 'P') + "\n"
         "Drucker B\xC3\xBCro=DRV,LPT4:\n"
         "Imprimante \xE9t\xE9=DRV,LPT5:\n"
+        "Share=DRV,smb://bob:s3cret@host/q\n"
         "   =DRV,BLANK:\n" +
         name200 + "=DRV,LONG:\n");
   std::vector<std::string> expected = {
@@ -116,6 +117,7 @@ TEST_F(PrinterListTest, EntriesOfOddValuesAndNames) {
       ("LongPort,  " + std::string(100, 'P')).substr(0, 80),
       std::string(80, 'N'),  // cut to 80; its port is looked up under the cut name, which has none
       "NoComma",
+      "Share,  smb://host/q",  // a device URI's user name and password are never shown
       "Twice,  LPT3:",
       "TwoPorts,  LPT1:,LPT2:",
   };

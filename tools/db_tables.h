@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/table/layout.h"
+#include "runtime/table/secrets.h"
 #include "tools/shown.h"
 #include "zov/driver.h"
 #include "zov/tables.h"
@@ -37,9 +37,9 @@ std::string unknownTable(const std::string &name);
 std::string upper(std::string s);
 // A declared name without its table prefix: "CSH:DESCRIPTION" -> "DESCRIPTION".
 std::string shortName(const char *name);
-// A data file's name as an error line shows it (values in error lines: tools/shown.h): a server
+// A data file's name as a line of the command shows it (values in lines: tools/shown.h): a server
 // name's password masked ("***"), as the driver's own texts show it.
-inline std::string shownName(const std::string &name) { return shownPath(zovrt::table::shownPath(name)); }
+inline std::string shownName(const std::string &name) { return shownPath(zovrt::table::maskSecrets(name)); }
 
 // Where one table lives: the data file as the driver gets it and the table's name inside it.
 struct Place {

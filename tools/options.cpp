@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "runtime/table/secrets.h"
 #include "tools/command.h"
 #include "tools/shown.h"
 
@@ -105,8 +106,9 @@ Option flagOption(const char *name, const char *help, bool &target) {
 }
 
 void note(const std::string &command, const std::string &message) {
-  // Values in the message are already cut; escaping the whole line keeps it one printable line.
-  std::fprintf(stderr, "zov %s: %s\n", printable(command).c_str(), printable(message).c_str());
+  // Values in the message are already cut; escaping the whole line keeps it one printable line,
+  // and masking it keeps every secret that a name or the driver's sentence may hold out of it.
+  std::fprintf(stderr, "zov %s: %s\n", printable(command).c_str(), printable(zovrt::table::maskSecrets(message)).c_str());
 }
 
 int fail(const std::string &command, const std::string &message) {

@@ -93,6 +93,16 @@ std::shared_ptr<const CupsSnapshot> cupsSnapshot(bool refresh) {
   return c.snapshot;
 }
 
+}  // namespace
+
+std::string shownDeviceValue(std::string_view value) {
+  const size_t comma = value.find(',');
+  if (comma == std::string_view::npos) return std::string(value);
+  return std::string(value.substr(0, comma + 1)) + shownDeviceUri(std::string(value.substr(comma + 1)));
+}
+
+namespace {
+
 std::string cupsValue(const CupsDestination &d) {
   return d.port.empty() ? std::string(kCupsDriver) : std::string(kCupsDriver) + "," + d.port;
 }

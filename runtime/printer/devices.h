@@ -31,6 +31,10 @@ bool cupsAnswersDevices(PrinterSetting setting, bool profile_has_devices);
 // The driver word of every CUPS entry: its value is "cups,<port text>".
 constexpr const char *kCupsDriver = "cups";
 
+// A "Devices" value ("driver,port") as it may be shown: its port text as shownDeviceUri gives it
+// (no user name or password), the driver word as it is.
+std::string shownDeviceValue(std::string_view value);
+
 // One "Devices" entry: key and value as the profile function gives them.
 struct DeviceEntry {
   std::string name;

@@ -98,6 +98,10 @@ Profile parse(const std::string &text) {
     current->first.emplace(lower(key), current->keys.size());
     current->keys.emplace_back(std::string(key), std::string(value));
   }
+  // A port of the "Devices" section is only ever shown (the printer lists, zov printers), so a
+  // user name or password in it goes here, as it goes from a CUPS queue's device URI.
+  if (auto it = p.index.find("devices"); it != p.index.end())
+    for (auto &entry : p.sections[it->second].keys) entry.second = shownDeviceValue(entry.second);
   return p;
 }
 

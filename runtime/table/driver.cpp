@@ -12,6 +12,7 @@
 #include "runtime/common/guard.h"
 #include "runtime/table/driver.h"
 #include "runtime/table/engine.h"
+#include "runtime/table/secrets.h"
 #include "runtime/table/state.h"
 #include "zov/driver.h"
 
@@ -41,7 +42,7 @@ bool stillInPlace(const TableState &s) {
 }
 
 template <typename Step>
-Failure write(TableState &s, const std::string &what, Step step) {
+Failure write(TableState &s, const What &what, Step step) {
   OpenFile &c = *s.conn;
   if (c.read_only) return fail(ZOV_EACCESS, what + ": the table was opened read-only.");
   bool own = !c.in_transaction;
@@ -63,7 +64,7 @@ Failure write(TableState &s, const std::string &what, Step step) {
 
 struct Target {
   TableName name;
-  const Engine *engine = nullptr;
+  Place place;
 };
 
 Failure resolve(zov_table *t, bool create, Target &out) {
@@ -71,8 +72,8 @@ Failure resolve(zov_table *t, bool create, Target &out) {
   std::string error;
   if (!checkDeclaration(t, error)) return fail(ZOV_EINVAL, error);
   if (!parseTableName(t, out.name, error)) return fail(ZOV_EBADNAME, error);
-  out.engine = &engineFor(out.name.file);
-  return out.engine->locate(out.name.file, create);
+  out.place = engineFor(out.name.file);
+  return out.place.engine->locate(out.place, create);
 }
 
 Failure openTable(zov_table *t, int mode) {
@@ -92,7 +93,7 @@ Failure openTable(zov_table *t, int mode) {
   auto s = std::make_unique<TableState>();
   s->t = t;
   s->name = target.name;
-  f = acquire(*target.engine, file, access == 0, false, s->conn);
+  f = acquire(target.place, access == 0, false, s->conn);
   if (f.failed()) return f;
   bool found;
   std::string layout;
@@ -118,7 +119,7 @@ Failure createTable(zov_table *t) {
   if (f.failed()) return f;
   const std::string &file = target.name.file;
   std::shared_ptr<OpenFile> conn;
-  f = acquire(*target.engine, file, false, true, conn);
+  f = acquire(target.place, false, true, conn);
   if (f.failed()) return f;
   if (conn->in_transaction)
     return fail(ZOV_ETRANS, "A transaction is active on data file " + file + "; commit it before creating a table in it.");
@@ -137,18 +138,22 @@ Failure endTransaction(TableState &s, bool commit) {
   c.in_transaction = false;
   c.generation++;
   if (!c.store->transactionOpen()) {  // the store already rolled it back after a storage error
-    c.store->rollback("Cannot end the transaction on data file " + s.name.file);  // ends what is left of it
+    c.store->rollback([&] { return "Cannot end the transaction on data file " + s.name.file; });  // ends what is left of it
     if (!commit) return ok();
     return fail(ZOV_ETRANS, "The transaction on data file " + s.name.file +
                                 " was rolled back by an earlier storage error; nothing of it was stored.");
   }
-  const std::string what = std::string(commit ? "Cannot commit" : "Cannot roll back") + " the transaction on data file " + s.name.file;
+  const auto what = [&] {
+    return std::string(commit ? "Cannot commit" : "Cannot roll back") + " the transaction on data file " + s.name.file;
+  };
   return commit ? c.store->commit(what) : c.store->rollback(what);
 }
 
 // ---- the entry points' common frame: never an exception across the C ABI ----
 
-void report(const Failure &f) { setError(f.code, f.code == ZOV_OK ? nullptr : f.text.c_str()); }
+// Every sentence of the driver is masked once, here: it may show a server's name or a message of
+// libpq, and no secret ever reaches ERROR_TEXT.
+void report(const Failure &f) { setError(f.code, f.code == ZOV_OK ? nullptr : maskSecrets(f.text).c_str()); }
 
 template <typename Body>
 void guarded(Body body) {
@@ -188,14 +193,13 @@ void FILE_SHARE(zov_table *t, int mode) {
 void FILE_CLOSE(zov_table *t) {
   withOpen(t, [&](TableState &s) {
     // The last table of a data file takes an unfinished transaction with it: say so.
-    bool dropped = s.conn->in_transaction && s.conn.use_count() == 1;
-    std::string file = s.name.file;
+    Failure f;
+    if (s.conn->in_transaction && s.conn.use_count() == 1)
+      f = fail(ZOV_ETRANS, "The table was closed with a transaction still active on data file " + s.name.file +
+                               "; the transaction was rolled back and nothing of it was stored.");
     delete &s;
     t->state = nullptr;
-    if (dropped)
-      return fail(ZOV_ETRANS, "The table was closed with a transaction still active on data file " + file +
-                                  "; the transaction was rolled back and nothing of it was stored.");
-    return ok();
+    return f;
   });
 }
 
@@ -266,7 +270,7 @@ void FILE_PUTf(zov_table *t) {
     if (!s.has_current)
       return fail(ZOV_ENOCURRENT, "No record of " + s.where() + " has been read or fetched to write back.");
     bool gone = false;
-    const std::string what = "Cannot write back the record of " + s.where();
+    const auto what = [&] { return "Cannot write back the record of " + s.where(); };
     // A write-back that leaves the record where it was in the table's order changes nothing the
     // table's own read-ahead holds: the records after it. Other tables of the file read again.
     const bool read_ahead = s.batch_generation == s.conn->generation;
@@ -288,7 +292,7 @@ void FILE_PUTf(zov_table *t) {
 void FILE_ADD(zov_table *t) {
   withOpen(t, [&](TableState &s) {
     int64_t recno = 0;
-    const std::string what = "Cannot add the record to " + s.where();
+    const auto what = [&] { return "Cannot add the record to " + s.where(); };
     Failure f = write(s, what, [&] {
       prepareOutgoing(s, false);
       return s.table->insert(s.out, what, recno);
@@ -305,7 +309,7 @@ void FILE_DELETE(zov_table *t) {
   withOpen(t, [&](TableState &s) {
     if (!s.has_current) return fail(ZOV_ENOCURRENT, "No record of " + s.where() + " has been read or fetched to delete.");
     bool gone = false;
-    const std::string what = "Cannot delete the record of " + s.where();
+    const auto what = [&] { return "Cannot delete the record of " + s.where(); };
     const bool read_ahead = s.batch_generation == s.conn->generation;  // as for FILE_PUTf
     Failure f = write(s, what, [&] { return s.table->remove(s.current, what, gone); });
     if (f.failed()) return f;
@@ -334,7 +338,7 @@ void FILE_BEGIN(zov_table *t) {
     if (c.read_only) return fail(ZOV_EACCESS, "Cannot begin a transaction on " + s.where() + ": it was opened read-only.");
     if (c.in_transaction)
       return fail(ZOV_ETRANS, "A transaction is already active on data file " + s.name.file + "; commit or roll it back first.");
-    Failure f = c.store->begin("Cannot begin a transaction on data file " + s.name.file);
+    Failure f = c.store->begin([&] { return "Cannot begin a transaction on data file " + s.name.file; });
     if (f.failed()) return f;
     c.in_transaction = true;
     c.generation++;  // reads inside the transaction see the file as it is now

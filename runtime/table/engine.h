@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "runtime/table/layout.h"
@@ -28,6 +29,33 @@ struct Failure {
 
 inline Failure ok() { return {}; }
 inline Failure fail(int code, std::string text) { return Failure{code, std::move(text)}; }
+
+// The start of a failure's sentence ("Cannot add the record to table T of data file F"), built
+// only when a step fails, so that a call that succeeds formats no text. It refers to what it is
+// made from (a text, or a function that builds one), which must outlive it: pass one made in the
+// call's arguments, or made from a named function object.
+class What {
+ public:
+  What(const char *text) : ctx_(text), build_(&fromChars) {}
+  What(const std::string &text) : ctx_(&text), build_(&fromString) {}
+  template <typename Build, typename = std::enable_if_t<std::is_invocable_r_v<std::string, const Build &>>>
+  What(const Build &build) : ctx_(&build), build_(&call<Build>) {}
+
+  std::string text() const { return build_(ctx_); }
+  operator std::string() const { return text(); }
+
+ private:
+  static std::string fromChars(const void *c) { return static_cast<const char *>(c); }
+  static std::string fromString(const void *c) { return *static_cast<const std::string *>(c); }
+  template <typename Build>
+  static std::string call(const void *c) { return (*static_cast<const Build *>(c))(); }
+
+  const void *ctx_;
+  std::string (*build_)(const void *);
+};
+
+inline std::string operator+(const What &what, const char *rest) { return what.text() + rest; }
+inline std::string operator+(const What &what, const std::string &rest) { return what.text() + rest; }
 
 // ---- what crosses the seam ----
 
@@ -106,11 +134,11 @@ class Table {
   // The writes run inside a transaction the driver has begun on the data file (DataFile::begin).
   // A duplicate unique image gives ZOV_EDUPKEY with nothing stored and the transaction usable.
   // `what` starts the sentence of a failure ("Cannot add the record to table T of data file F").
-  virtual Failure insert(const Outgoing &rec, const std::string &what, int64_t &recno) = 0;
+  virtual Failure insert(const Outgoing &rec, const What &what, int64_t &recno) = 0;
   // `gone` true (and ok) when no record has that number any more. Every field and memo is written;
   // the stored key images always end up those of `rec.images`.
-  virtual Failure update(int64_t recno, const Outgoing &rec, const std::string &what, bool &gone) = 0;
-  virtual Failure remove(int64_t recno, const std::string &what, bool &gone) = 0;
+  virtual Failure update(int64_t recno, const Outgoing &rec, const What &what, bool &gone) = 0;
+  virtual Failure remove(int64_t recno, const What &what, bool &gone) = 0;
   virtual Failure count(int64_t &n) = 0;
 };
 
@@ -132,12 +160,12 @@ class DataFile {
   virtual Failure createTable(const zov_table *t, const std::string &table, const std::vector<KeyPlan> &keys) = 0;
   // One writer per data file across processes: begin waits a bounded time for another writer
   // and then gives ZOV_EBUSY. `what` starts the sentence of a failure.
-  virtual Failure begin(const std::string &what) = 0;
+  virtual Failure begin(const What &what) = 0;
   // A commit that fails leaves no transaction open (it is rolled back).
-  virtual Failure commit(const std::string &what) = 0;
+  virtual Failure commit(const What &what) = 0;
   // Also called when the store has already ended the transaction (transactionOpen() false), so
   // that the engine gives up whatever it holds for it (a writer's turn).
-  virtual Failure rollback(const std::string &what) = 0;
+  virtual Failure rollback(const What &what) = 0;
   // Whether the store still has the transaction open (a storage error may have ended it).
   virtual bool transactionOpen() = 0;
 };
@@ -158,30 +186,51 @@ class Scratch {
   virtual Failure publish() = 0;
 };
 
+class Engine;
+
+// A data file on a server, as its name was parsed once.
+struct ServerName {
+  std::string conninfo;  // what the engine connects with (it holds no secret: such a name is refused)
+  std::string server;    // how texts name the server
+  std::string schema;    // the data file's name on the server
+};
+
+// Where a data file is, resolved once from its name (engineFor): the engine that holds it, the
+// data file part of the path variable as written, and for a server the parsed name. The engine's
+// calls below work from this, so a name is parsed and looked up in the profile once per open.
+struct Place {
+  const Engine *engine = nullptr;
+  std::string file;     // the data file part of the path variable, '/' as folder separators
+  ServerName server;    // a data file on a server (empty for a file of the file system)
+  Failure refused;      // a name the engine claims but cannot use: why (ZOV_EBADNAME)
+};
+
 // A kind of store. One instance per engine, for the life of the process.
 class Engine {
  public:
   virtual ~Engine() = default;
   virtual const char *name() const = 0;
-  // Checks the place of data file `file` before anything is opened or made there (its folder
-  // exists; for an open, the data file itself exists and is no folder or device).
-  virtual Failure locate(const std::string &file, bool create) const = 0;
+  // Checks the place of a data file before anything is opened or made there (a name that can
+  // be used; its folder exists; for an open, the data file itself exists and is no folder or
+  // device).
+  virtual Failure locate(const Place &place, bool create) const = 0;
   // The name that identifies the data file in this process, whichever way it was written.
-  virtual std::string identity(const std::string &file) const = 0;
-  // Opens data file `file`: it must be ours (ZOV_ENOTDATA otherwise, and nothing written); with
+  virtual std::string identity(const Place &place) const = 0;
+  // Opens the data file: it must be ours (ZOV_ENOTDATA otherwise, and nothing written); with
   // `create` a missing or empty one may be made ours by a later createTable.
-  virtual Failure open(const std::string &file, bool read_only, bool create, std::unique_ptr<DataFile> &out) const = 0;
-  // Reserves the temporary name under which data file `file` is built whole (see Scratch), after
+  virtual Failure open(const Place &place, bool read_only, bool create, std::unique_ptr<DataFile> &out) const = 0;
+  // Reserves the temporary name under which the data file is built whole (see Scratch), after
   // removing what ended builds left in the same folder or database.
-  virtual Failure scratch(const std::string &file, std::unique_ptr<Scratch> &out) const = 0;
-  // Removes data file `file`, which must be one of ours that no process has open, with everything
+  virtual Failure scratch(const Place &place, std::unique_ptr<Scratch> &out) const = 0;
+  // Removes the data file, which must be one of ours that no process has open, with everything
   // that is its (tables, write-ahead log, lock file). Anything else is refused and left as it is.
-  virtual Failure drop(const std::string &file) const = 0;
+  virtual Failure drop(const Place &place) const = 0;
 };
 
-// The engine that holds data file `file` (the data file part of a table's path variable). The one
-// place where a store is chosen from a name; a name no other engine claims is an SQLite file.
-const Engine &engineFor(const std::string &file);
+// Where data file `file` (the data file part of a table's path variable) is, and which engine
+// holds it. The one place where a store is chosen from a name; a name no other engine claims is
+// an SQLite file.
+Place engineFor(const std::string &file);
 
 }  // namespace zovrt::table
 

@@ -16,10 +16,14 @@ std::map<std::string, std::weak_ptr<OpenFile>> &registry() {
   return *r;
 }
 
+// The registry's key of a data file, without its access mode.
+std::string fileKey(const Place &place) { return std::string(place.engine->name()) + "\n" + place.engine->identity(place); }
+
 }  // namespace
 
-Failure acquire(const Engine &engine, const std::string &file, bool read_only, bool create, std::shared_ptr<OpenFile> &out) {
-  std::string key = std::string(engine.name()) + "\n" + engine.identity(file) + (read_only ? "\n r" : "\n rw");
+Failure acquire(const Place &place, bool read_only, bool create, std::shared_ptr<OpenFile> &out) {
+  const Engine &engine = *place.engine;
+  std::string key = fileKey(place) + (read_only ? "\n r" : "\n rw");
   std::lock_guard<std::mutex> lock(registry_mutex);
   auto &reg = registry();
   auto it = reg.find(key);
@@ -33,18 +37,18 @@ Failure acquire(const Engine &engine, const std::string &file, bool read_only, b
     reg.erase(it);  // closed, or opened by the parent of this process (its tables still hold it)
   }
   auto c = std::make_shared<OpenFile>();
-  c->name = file;
+  c->name = place.file;
   c->read_only = read_only;
   c->pid = pid;
-  Failure f = engine.open(file, read_only, create, c->store);
+  Failure f = engine.open(place, read_only, create, c->store);
   if (f.failed()) return f;
   reg[key] = c;
   out = std::move(c);
   return ok();
 }
 
-bool openHere(const Engine &engine, const std::string &file) {
-  const std::string key = std::string(engine.name()) + "\n" + engine.identity(file);
+bool openHere(const Place &place) {
+  const std::string key = fileKey(place);
   std::lock_guard<std::mutex> lock(registry_mutex);
   for (const char *mode : {"\n r", "\n rw"}) {
     auto it = registry().find(key + mode);

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "runtime/common/text.h"
+#include "runtime/table/secrets.h"
 
 namespace zovrt::table {
 
@@ -37,36 +38,9 @@ bool validTableName(const std::string &name) {
   return true;
 }
 
-std::string shownPath(const std::string &text) {
-  std::string s = text;
-  size_t scheme = s.find("://");
-  if (scheme != std::string::npos) {
-    size_t start = scheme + 3;
-    size_t end = s.find_first_of("/?\\", start);
-    if (end == std::string::npos) end = s.size();
-    size_t at = s.rfind('@', end);
-    if (at != std::string::npos && at >= start) {
-      size_t colon = s.find(':', start);
-      if (colon < at) s.replace(colon + 1, at - colon - 1, "***");
-    }
-  }
-  for (size_t pos = 0; (pos = lower(s).find("password=", pos)) != std::string::npos;) {
-    pos += 9;
-    size_t end = s.find_first_of("& /\\", pos);
-    if (end == std::string::npos) end = s.size();
-    s.replace(pos, end - pos, "***");
-  }
-  return s;
-}
-
 std::string dataFilePart(std::string file) {
   for (char &c : file)
     if (c == '\\') c = '/';
-  // A relative name gets "./" so that no file name is ever taken as an SQLite URI or ":memory:".
-  // A server's name (a connection URI or service=NAME) is no file and stays as written.
-  if (!file.empty() && file[0] != '/' && file.rfind("./", 0) != 0 && file.rfind("postgresql://", 0) != 0 && file.rfind("postgres://", 0) != 0 &&
-      file.rfind("service=", 0) != 0)
-    file = "./" + file;
   return file;
 }
 
@@ -83,7 +57,6 @@ bool parseTableName(const zov_table *t, TableName &out, std::string &error) {
             " is blank; set it to the data file's name before opening the table.";
     return false;
   }
-  const std::string shown = shownPath(text);
   std::string file = text;
   std::string table;
   size_t sep = text.find(kTableSeparator);
@@ -94,11 +67,11 @@ bool parseTableName(const zov_table *t, TableName &out, std::string &error) {
     table = label;
   }
   if (file.empty()) {
-    error = "The name \"" + shown + "\" names no data file before \"\\!\"; write it as DATAFILE\\!TABLE.";
+    error = "The name \"" + maskSecrets(text) + "\" names no data file before \"\\!\"; write it as DATAFILE\\!TABLE.";
     return false;
   }
   if (!validTableName(table)) {
-    error = "The table name \"" + table + "\" in \"" + shown +
+    error = "The table name \"" + table + "\" in \"" + maskSecrets(text) +
             "\" is not valid: use letters, digits and underscores (at most " + std::to_string(kMaxTableName) +
             " characters, starting with a letter or underscore).";
     return false;

@@ -28,8 +28,8 @@ struct TableName {
   std::string table;  // validated: letters, digits, underscore
 };
 
-// The data file part of a path variable as the engines get it: backslashes as '/', and "./" in
-// front of a relative file name (never in front of a server's name). `file` is not empty.
+// The data file part of a path variable as the engines get it: backslashes as '/'. `file` is not
+// empty.
 std::string dataFilePart(std::string file);
 
 // Parses the table's path variable. On failure returns false with a sentence in `error`.
@@ -39,10 +39,6 @@ bool parseTableName(const zov_table *t, TableName &out, std::string &error);
 // digits and underscores, at most kMaxTableName characters, not reserved by SQLite or by the
 // driver (kLayoutTable).
 bool validTableName(const std::string &name);
-
-// A path text as error messages show it: the password of a connection URI in it, if any, as
-// "***" (a URI's "user:password@" part and a "password=" parameter).
-std::string shownPath(const std::string &text);
 
 // Quotes an SQL identifier ("a""b").
 std::string quoteIdent(const std::string &name);

@@ -7,6 +7,7 @@
 
 #include "runtime/table/layout.h"
 #include "runtime/table/postgres/name.h"
+#include "runtime/table/secrets.h"
 
 namespace zovrt::table {
 namespace {
@@ -43,24 +44,25 @@ Failure buildWhole(const std::string &file, std::unique_ptr<Scratch> &out) {
   const std::string name = dataFilePart(file);
   const std::string leaf = name.substr(name.rfind('/') + 1);
   if (isScratchLeaf(leaf))
-    return fail(ZOV_EBADNAME, "The name " + shownPath(file) + " ends in " + kScratchSuffix +
+    return fail(ZOV_EBADNAME, "The name " + maskSecrets(file) + " ends in " + kScratchSuffix +
                                   ", which marks the temporary data file of a copy being built; give the data file another name.");
-  return engineFor(name).scratch(name, out);
+  const Place place = engineFor(name);
+  return place.engine->scratch(place, out);
 }
 
 Failure dropDataFile(const std::string &file) {
   if (file.empty()) return fail(ZOV_EBADNAME, "No data file was named.");
   const std::string name = dataFilePart(file);
-  const Engine &engine = engineFor(name);
-  if (Failure f = engine.locate(name, false); f.failed()) return f;
-  return engine.drop(name);
+  const Place place = engineFor(name);
+  if (Failure f = place.engine->locate(place, false); f.failed()) return f;
+  return place.engine->drop(place);
 }
 
 bool folderOnServer(const std::string &folder) {
   std::string f = folder;
   while (f.size() > 1 && (f.back() == '/' || f.back() == '\\')) f.pop_back();
   if (f.empty() || postgres::namesServer(f)) return false;
-  postgres::ServerName server;
+  ServerName server;
   std::string error;
   return postgres::claimServer(dataFilePart(f) + "/ZOV.TPS", server, error) != postgres::Claim::kNo;
 }

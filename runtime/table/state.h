@@ -38,13 +38,14 @@ struct OpenFile {
   uint64_t generation = 0;      // bumped by every write and transaction boundary: read-ahead is stale
 };
 
-// Opens (or shares) the process's connection to a data file of `engine`. With `create` a missing
-// file may be made. The registry is locked, so tables of different data files may be opened and
-// used on different threads.
-Failure acquire(const Engine &engine, const std::string &file, bool read_only, bool create, std::shared_ptr<OpenFile> &out);
+// Opens (or shares) the process's connection to the data file at `place`. With `create` a
+// missing file may be made. The registry is locked, so tables of different data files may be
+// opened and used on different threads.
+Failure acquire(const Place &place, bool read_only, bool create, std::shared_ptr<OpenFile> &out);
 
-// Whether a table of data file `file` is open in this process (the driver holds its connection).
-bool openHere(const Engine &engine, const std::string &file);
+// Whether a table of the data file at `place` is open in this process (the driver holds its
+// connection).
+bool openHere(const Place &place);
 
 enum class Pos {
   kNone,    // not positioned

@@ -15,6 +15,7 @@
 #include "runtime/table/testing_engines.h"
 #include "runtime/table/testing_tables.h"
 #include "tests/pg/own_database.h"
+#include "tests/pg/secret_spellings.h"
 #include "zov/driver.h"
 
 namespace fs = std::filesystem;
@@ -57,28 +58,59 @@ class PgEngine : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(PgEngine, APasswordInAPathIsRefusedAndNeverShown) {
-  const std::string secret = "s3cretPW";
-  const std::string dirEnc = pgTestUri().substr(std::string("postgresql://zov@").size());
-  const std::string paths[] = {
-      "postgresql://zov:" + secret + "@" + dirEnc + "\\P.TPS",
-      pgTestUri() + "?password=" + secret + "\\P.TPS",
-      "postgresql://zov:" + secret + "@" + dirEnc + "\\P.TPS\\!bad name",
-      "postgresql://zov:" + secret + "@" + dirEnc + "\\!T",
+// A password however written into a data file's name (tests/pg/secret_spellings.h), or into a
+// folder's mapping, is refused before any connection, and no sentence of the driver shows it: not
+// that of the refusal, nor those of a data file reached through a service whose file holds it.
+TEST_F(PgEngine, APasswordInANameIsShownNowhere) {
+  createOwnDatabase("zov_secrets");
+  const fs::path services = dir_ / "pg_service.conf";
+  writeSecretServices(services, "zov_secrets");
+  setenv("PGSERVICEFILE", services.c_str(), 1);
+  const fs::path profile = dir_ / "profile.ini";
+  setenv("ZOV_PROFILE", profile.c_str(), 1);
+  const std::string name = schema("SECRET.TPS");
+  auto shows = [](const std::string &where) {
+    const std::string text = ERROR_TEXT();
+    EXPECT_EQ(text.find(kSecret), std::string::npos) << where << ": " << text;
   };
-  for (const std::string &p : paths) {
-    SCOPED_TRACE(p);
-    TestTable tt;
-    tt.setPath(p);
-    FILE_CREATE(tt.t());
-    EXPECT_EQ(ERRCODE(), ZOV_EBADNAME) << ERROR_TEXT();
-    EXPECT_EQ(std::string(ERROR_TEXT()).find(secret), std::string::npos) << ERROR_TEXT();
-    FILE_SHARE(tt.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
-    EXPECT_NE(ERRCODE(), 0);
-    EXPECT_EQ(std::string(ERROR_TEXT()).find(secret), std::string::npos) << ERROR_TEXT();
+  for (const SecretSpelling &c : secretSpellings()) {
+    SCOPED_TRACE(c.what + ": " + c.server);
+    std::ofstream(profile) << "[Databases]\n" << (dir_ / "mapped").string() << "=" << (c.mapped ? c.server : "service=none") << "\n";
+    zovrt::dropProfileCache();
+    const std::string file = c.mapped ? (dir_ / "mapped").string() + "/" + name : c.server + "\\" + name;
+    for (const std::string &path : {file, file + "\\!T"}) {
+      TestTable tt;
+      tt.setPath(path);
+      FILE_CREATE(tt.t());
+      if (c.refused) {
+        EXPECT_EQ(ERRCODE(), ZOV_EBADNAME) << ERROR_TEXT();
+      }
+      shows("FILE_CREATE");
+      FILE_SHARE(tt.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
+      if (c.refused) {
+        EXPECT_EQ(ERRCODE(), ZOV_EBADNAME) << ERROR_TEXT();
+      }
+      shows("FILE_SHARE");
+      if (ERRCODE() != 0) continue;
+      // Open through the service: the sentences of a read that finds nothing name the server.
+      FILE_SETf(tt.t());
+      FILE_NEXT(tt.t());
+      EXPECT_EQ(ERRCODE(), ZOV_ENOREC);
+      shows("FILE_NEXT");
+      FILE_GETfk(tt.t(), &tt.id_key);
+      EXPECT_EQ(ERRCODE(), ZOV_ENOTFOUND);
+      shows("FILE_GETfk");
+      FILE_PUTf(tt.t());
+      EXPECT_EQ(ERRCODE(), ZOV_ENOCURRENT);
+      shows("FILE_PUTf");
+      FILE_CLOSE(tt.t());
+    }
   }
+  unsetenv("ZOV_PROFILE");
+  unsetenv("PGSERVICEFILE");
+  zovrt::dropProfileCache();
   Server s;
-  EXPECT_EQ(s.one("SELECT count(*) FROM pg_namespace WHERE nspname = 'P.TPS'"), "0");
+  EXPECT_EQ(s.one("SELECT count(*) FROM pg_namespace WHERE nspname = '" + name + "'"), "0");
 }
 
 // Server names that cannot name a data file are refused before any connection, with the reason.
@@ -91,6 +123,8 @@ TEST_F(PgEngine, ServerNamesWithoutAUsableDataFileAreRefused) {
       {"service=fax", "names a server but no data file"},
       {"service=fax host=evil\\ZOV.TPS", "service name"},
       {"service=\\ZOV.TPS", "service name"},
+      {pgTestUri() + "?no_such_option=1\\ZOV.TPS", "that libpq can read: invalid URI query parameter"},
+      {pgTestUri() + "?application_name=%zz\\ZOV.TPS", "that libpq can read: invalid percent-encoded token"},
       {pgTestUri() + "\\" + std::string(64, 'D'), "is not valid"},
       {pgTestUri() + "\\A\tB", "is not valid"},
   };

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runtime/table/layout.h"
-#include "runtime/table/postgres/engine.h"
+#include "runtime/table/postgres/pg_engine.h"
 
 namespace zovrt::table::postgres {
 namespace {
@@ -15,43 +15,27 @@ class PgEngine final : public Engine {
  public:
   const char *name() const override { return "postgres"; }
 
-  Failure locate(const std::string &file, bool create) const override {
-    ServerName n;
-    std::string error;
-    if (claimServer(file, n, error) == Claim::kRefused) return fail(ZOV_EBADNAME, error);
-    return ok();
-  }
+  Failure locate(const Place &place, bool) const override { return place.refused; }
 
-  std::string identity(const std::string &file) const override {
-    ServerName n;
-    std::string error;
-    claimServer(file, n, error);
-    return n.conninfo + "\n" + n.schema;
-  }
+  std::string identity(const Place &place) const override { return place.server.conninfo + "\n" + place.server.schema; }
 
-  Failure open(const std::string &file, bool read_only, bool create, std::unique_ptr<DataFile> &out) const override {
-    ServerName n;
-    std::string error;
-    if (claimServer(file, n, error) != Claim::kServer) return fail(ZOV_EBADNAME, error);
-    auto f = std::make_unique<PgFile>(std::move(n), read_only);
+  Failure open(const Place &place, bool read_only, bool create, std::unique_ptr<DataFile> &out) const override {
+    if (place.refused.failed()) return place.refused;
+    auto f = std::make_unique<PgFile>(place.server, read_only);
     Failure r = f->setUp(create);
     if (r.failed()) return r;
     out = std::move(f);
     return ok();
   }
 
-  Failure scratch(const std::string &file, std::unique_ptr<Scratch> &out) const override {
-    ServerName n;
-    std::string error;
-    if (claimServer(file, n, error) != Claim::kServer) return fail(ZOV_EBADNAME, error);
-    return reserveScratch(file, std::move(n), out);
+  Failure scratch(const Place &place, std::unique_ptr<Scratch> &out) const override {
+    if (place.refused.failed()) return place.refused;
+    return reserveScratch(place.file, place.server, out);
   }
 
-  Failure drop(const std::string &file) const override {
-    ServerName n;
-    std::string error;
-    if (claimServer(file, n, error) != Claim::kServer) return fail(ZOV_EBADNAME, error);
-    return dropSchema(file, std::move(n));
+  Failure drop(const Place &place) const override {
+    if (place.refused.failed()) return place.refused;
+    return dropSchema(place.file, place.server);
   }
 };
 
@@ -66,7 +50,7 @@ int64_t lockKey(const std::string &purpose, const std::string &schema) {
   return static_cast<int64_t>(h);
 }
 
-Failure inspectSchema(Session &session, const std::string &schema, SchemaKind &kind, const std::string &what) {
+Failure inspectSchema(Session &session, const std::string &schema, SchemaKind &kind, const What &what) {
   Result r;
   Failure f = session.query(
       "SELECT n.oid IS NOT NULL, "
@@ -95,6 +79,14 @@ const Engine &engine() {
   return e;
 }
 
+Place serverPlace(const std::string &file, ServerName name) {
+  Place place;
+  place.engine = &engine();
+  place.file = file;
+  place.server = std::move(name);
+  return place;
+}
+
 std::string PgFile::schema() const { return quoteIdent(session_.name().schema); }
 
 Failure PgFile::setUp(bool create) {
@@ -102,7 +94,7 @@ Failure PgFile::setUp(bool create) {
   Failure f = session_.connect();
   if (f.failed()) return f;
   SchemaKind kind;
-  f = inspectSchema(session_, session_.name().schema, kind, "Cannot read data file " + shown());
+  f = inspectSchema(session_, session_.name().schema, kind, [&] { return "Cannot read data file " + shown(); });
   if (f.failed()) return f;
   if (kind == SchemaKind::kMissing && !create) return fail(ZOV_ENOFILE, "The data file " + shown() + " does not exist.");
   if (kind == SchemaKind::kForeign || (kind == SchemaKind::kEmpty && !create))
@@ -111,7 +103,7 @@ Failure PgFile::setUp(bool create) {
   return ok();
 }
 
-Failure PgFile::begin(const std::string &what) {
+Failure PgFile::begin(const What &what) {
   Result r;
   std::string sql = "BEGIN; SELECT pg_advisory_xact_lock(" + std::to_string(lock_key_) + ")";
   for (int attempt = 0;; ++attempt) {
@@ -126,7 +118,7 @@ Failure PgFile::begin(const std::string &what) {
   return ok();
 }
 
-Failure PgFile::commit(const std::string &what) {
+Failure PgFile::commit(const What &what) {
   Result r;
   if (!session_.inTransaction()) {
     return fail(ZOV_ETRANS, what + ": the transaction was rolled back by an earlier error; nothing of it was stored.");
@@ -146,7 +138,7 @@ Failure PgFile::commit(const std::string &what) {
   return ok();
 }
 
-Failure PgFile::rollback(const std::string &what) {
+Failure PgFile::rollback(const What &what) {
   if (!session_.inTransaction()) return ok();
   session_.setTransaction(false);
   if (PQstatus(session_.conn()) == CONNECTION_BAD) return ok();  // the server has rolled it back
@@ -157,7 +149,8 @@ Failure PgFile::rollback(const std::string &what) {
 Failure PgFile::storedLayout(const std::string &table, bool &found, std::string &layout) {
   found = false;
   SchemaKind kind;
-  const std::string what = "Cannot read data file " + shown();
+  const auto build = [&] { return "Cannot read data file " + shown(); };
+  const What what(build);
   Failure f = inspectSchema(session_, session_.name().schema, kind, what);
   if (f.failed()) return f;
   if (kind != SchemaKind::kOurs) return ok();
@@ -181,7 +174,8 @@ Failure PgFile::openTable(const zov_table *t, const std::string &table, const st
 }
 
 Failure PgFile::createTable(const zov_table *t, const std::string &table, const std::vector<KeyPlan> &keys) {
-  const std::string what = "Cannot create table " + table + " in data file " + shown();
+  const auto build = [&] { return "Cannot create table " + table + " in data file " + shown(); };
+  const What what(build);
   const std::string stored = storedTableName(table);
   if (stored.size() > kMaxDataFileName)
     return fail(ZOV_EBADNAME, what + ": a table name on a server has at most " + std::to_string(kMaxDataFileName) + " characters.");

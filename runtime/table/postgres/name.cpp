@@ -8,6 +8,8 @@
 #include "runtime/common/text.h"
 #include "runtime/profile/profile.h"
 #include "runtime/table/layout.h"
+#include "runtime/table/postgres/conninfo.h"
+#include "runtime/table/secrets.h"
 
 namespace zovrt::table::postgres {
 namespace {
@@ -15,8 +17,6 @@ namespace {
 constexpr const char *kSection = "Databases";
 
 bool startsWith(const std::string &s, const char *p) { return s.rfind(p, 0) == 0; }
-
-std::string withoutDotSlash(const std::string &file) { return startsWith(file, "./") ? file.substr(2) : file; }
 
 bool isUri(const std::string &s) { return startsWith(s, "postgresql://") || startsWith(s, "postgres://"); }
 
@@ -29,54 +29,40 @@ bool validServiceName(const std::string &name) {
   return true;
 }
 
-// A password in a URI: in its user information ("user:secret@host") or as a parameter.
-bool uriHasPassword(const std::string &uri) {
-  size_t start = uri.find("://") + 3;
-  size_t end = uri.find_first_of("/?", start);
-  std::string authority = uri.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  size_t at = authority.rfind('@');
-  if (at != std::string::npos && authority.substr(0, at).find(':') != std::string::npos) return true;
-  size_t q = uri.find('?');
-  if (q == std::string::npos) return false;
-  std::string query = uri.substr(q + 1);
-  size_t pos = 0;
-  while (pos <= query.size()) {
-    size_t amp = query.find('&', pos);
-    std::string param = query.substr(pos, amp == std::string::npos ? std::string::npos : amp - pos);
-    std::string key = param.substr(0, param.find('='));
-    for (char &c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (key == "password") return true;
-    if (amp == std::string::npos) break;
-    pos = amp + 1;
-  }
-  return false;
-}
-
 // Splits "SERVER/DATAFILE" (SERVER a URI or service=NAME) into its parts.
 Claim parseDirect(const std::string &text, ServerName &out, std::string &error) {
   size_t slash = text.rfind('/');
   bool uri = isUri(text);
   if (slash == std::string::npos || (uri && slash < text.find("://") + 3)) {
-    error = "The name " + shownPath(text) + " names a server but no data file on it; write SERVER\\DATAFILE.";
+    error = "The name " + maskSecrets(text) + " names a server but no data file on it; write SERVER\\DATAFILE.";
     return Claim::kRefused;
   }
   std::string server = text.substr(0, slash), file = text.substr(slash + 1);
+  // The server and the data file apart, so that the data file never reads as a password's end.
+  const std::string shown = maskSecrets(server) + " (data file " + maskSecrets(file) + ")";
   if (uri) {
-    if (uriHasPassword(server)) {
-      error = "The name " + shownPath(text) +
+    // Read as libpq reads it: a password however spelled is refused, and so is a name libpq
+    // cannot read (it would only fail later, at the connection).
+    const ConninfoCheck check = checkConninfo(server);
+    if (check.secret) {
+      error = "The server name " + shown +
               " holds a password; a path never does: keep it in the password file (~/.pgpass or PGPASSFILE) or a "
               "service of pg_service.conf.";
       return Claim::kRefused;
     }
+    if (!check.readable) {
+      error = "The server name " + maskSecrets(server) + " is not a connection URI that libpq can read: " + check.reason + ".";
+      return Claim::kRefused;
+    }
   } else if (!validServiceName(server.substr(8))) {
-    error = "The service name in " + shownPath(text) + " is not valid: write service=NAME with letters, digits, '_', '-' or '.'.";
+    error = "The service name " + shown + " is not valid: write service=NAME with letters, digits, '_', '-' or '.'.";
     return Claim::kRefused;
   }
   bool valid = !file.empty() && file.size() <= kMaxDataFileName;
   for (char c : file)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) valid = false;
   if (!valid) {
-    error = "The data file name \"" + file + "\" on server " + server + " is not valid: give 1 to " +
+    error = "The data file name \"" + file + "\" on server " + maskSecrets(server) + " is not valid: give 1 to " +
             std::to_string(kMaxDataFileName) + " characters without control characters.";
     return Claim::kRefused;
   }
@@ -105,13 +91,9 @@ std::string mappedServer(const std::string &folder) {
 
 }  // namespace
 
-bool namesServer(const std::string &file) {
-  std::string f = withoutDotSlash(file);
-  return isUri(f) || startsWith(f, "service=");
-}
+bool namesServer(const std::string &file) { return isUri(file) || startsWith(file, "service="); }
 
-Claim claimServer(const std::string &file, ServerName &out, std::string &error) {
-  std::string f = withoutDotSlash(file);
+Claim claimServer(const std::string &f, ServerName &out, std::string &error) {
   if (namesServer(f)) return parseDirect(f, out, error);
   size_t slash = f.rfind('/');
   if (slash == std::string::npos || slash == 0) return Claim::kNo;
@@ -119,7 +101,7 @@ Claim claimServer(const std::string &file, ServerName &out, std::string &error) 
   if (server.empty()) return Claim::kNo;
   if (!namesServer(server)) {
     error = "The profile's [" + std::string(kSection) + "] section maps the folder " + f.substr(0, slash) +
-            " to \"" + shownPath(server) + "\", which is neither a postgresql:// URI nor service=NAME.";
+            " to \"" + maskSecrets(server) + "\", which is neither a postgresql:// URI nor service=NAME.";
     return Claim::kRefused;
   }
   return parseDirect(server + "/" + f.substr(slash + 1), out, error);

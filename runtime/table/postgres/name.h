@@ -6,16 +6,12 @@
 
 #include <string>
 
+#include "runtime/table/engine.h"
+
 namespace zovrt::table::postgres {
 
 // The longest data file name: a schema name of PostgreSQL (NAMEDATALEN - 1 bytes).
 inline constexpr size_t kMaxDataFileName = 63;
-
-struct ServerName {
-  std::string conninfo;  // what libpq connects with: a URI or "service=NAME", without a password
-  std::string server;    // how texts name the server (the same, it holds no secret)
-  std::string schema;    // the data file's name: the schema that holds its tables
-};
 
 enum class Claim {
   kNo,       // a file of the file system
@@ -23,9 +19,10 @@ enum class Claim {
   kRefused,  // a server name that cannot be used: `error` says why, without any password
 };
 
-// Whether data file `file` (the data file part of a path variable, '/' as separators, with or
-// without a leading "./") is on a server, named directly or through the profile's mapping of its
-// folder ([Databases] FOLDER=URI-or-service).
+// Whether data file `file` (the data file part of a path variable, '/' as separators) is on a
+// server, named directly or through the profile's mapping of its folder ([Databases]
+// FOLDER=URI-or-service). Parsed once, by engineFor: `out.conninfo` is the URI or
+// "service=NAME", `out.schema` the data file's name.
 Claim claimServer(const std::string &file, ServerName &out, std::string &error);
 
 // Whether `file` itself starts with a connection URI or "service=" (no profile lookup).

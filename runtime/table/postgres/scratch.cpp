@@ -8,7 +8,7 @@
 // anything else).
 #include <cstring>
 
-#include "runtime/table/postgres/engine.h"
+#include "runtime/table/postgres/pg_engine.h"
 #include "runtime/table/scratch.h"
 #include "runtime/table/state.h"
 
@@ -123,7 +123,9 @@ class PgScratch final : public Scratch {
 
   Failure publish() override {
     const std::string what = "Cannot give the copy its name " + shown();
-    if (openHere(engine(), temp_file_)) return fail(ZOV_ETRANS, what + ": a table of " + temp_ + " is still open.");
+    ServerName temp = session_.name();
+    temp.schema = temp_;
+    if (openHere(serverPlace(temp_file_, std::move(temp)))) return fail(ZOV_ETRANS, what + ": a table of " + temp_ + " is still open.");
     if (Failure f = beginLocked(session_, {schema_, temp_}, what); f.failed()) return f;
     SchemaKind kind;
     if (Failure f = inspectSchema(session_, schema_, kind, what); f.failed()) return abandon(session_, f);
@@ -183,7 +185,7 @@ Failure reserveScratch(const std::string &file, ServerName name, std::unique_ptr
 Failure dropSchema(const std::string &file, ServerName name) {
   const std::string schema = name.schema;
   const std::string what = "Cannot remove data file " + schema + " on server " + name.server;
-  if (openHere(engine(), file)) return fail(ZOV_EBUSY, what + ": a table of it is open in this process.");
+  if (openHere(serverPlace(file, name))) return fail(ZOV_EBUSY, what + ": a table of it is open in this process.");
   Session s(std::move(name), false);
   if (Failure f = s.connect(); f.failed()) return f;
   bool found;

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "runtime/profile/profile.h"
-#include "runtime/table/postgres/engine.h"
+#include "runtime/table/postgres/pg_engine.h"
 #include "runtime/table/postgres/options.h"
 
 namespace zovrt::table::postgres {
@@ -119,7 +119,7 @@ Failure Session::connect() {
   return ok();
 }
 
-Failure Session::ensure(const std::string &what) {
+Failure Session::ensure(const What &what) {
   if (!lost(conn_.get())) return ok();
   bool was = in_txn_;
   in_txn_ = false;
@@ -201,7 +201,7 @@ Prepared &Session::statement(const std::string &sql, std::vector<Oid> types) {
   return p;
 }
 
-Failure Session::prepare(Prepared &st, const std::string &what) {
+Failure Session::prepare(Prepared &st, const What &what) {
   if (st.epoch == epoch_) return ok();
   Result r;
   if (!exchange([&](PGconn *c) {
@@ -213,7 +213,7 @@ Failure Session::prepare(Prepared &st, const std::string &what) {
   return ok();
 }
 
-Failure Session::failure(const PGresult *r, const std::string &what) {
+Failure Session::failure(const PGresult *r, const What &what) {
   if (lost(conn_.get())) {
     std::string text = what + ": " + lostReason();
     if (in_txn_) text += "; the transaction that was open was rolled back and nothing of it was stored";
@@ -245,7 +245,7 @@ void Session::rollBack() {
   exchange([](PGconn *c) { return PQsendQuery(c, "ROLLBACK"); }, r);
 }
 
-Failure Session::run(Prepared &st, Params &p, Result &out, const std::string &what, bool retry) {
+Failure Session::run(Prepared &st, Params &p, Result &out, const What &what, bool retry) {
   retry = retry && !in_txn_;
   for (int attempt = 0;; ++attempt) {
     Failure f = ensure(what);
@@ -263,7 +263,7 @@ Failure Session::run(Prepared &st, Params &p, Result &out, const std::string &wh
   }
 }
 
-Failure Session::runGuarded(Prepared &st, Params &p, Result &out, const std::string &what) {
+Failure Session::runGuarded(Prepared &st, Params &p, Result &out, const What &what) {
   Failure f = ensure(what);
   if (f.failed()) return f;
   if (!in_txn_) return run(st, p, out, what, false);
@@ -318,7 +318,7 @@ Failure Session::runGuarded(Prepared &st, Params &p, Result &out, const std::str
 }
 
 Failure Session::query(const std::string &sql, const std::vector<std::string> &params, Result &out,
-                       const std::string &what) {
+                       const What &what) {
   Failure f = ensure(what);
   if (f.failed()) return f;
   std::vector<const char *> values;
@@ -331,7 +331,7 @@ Failure Session::query(const std::string &sql, const std::vector<std::string> &p
   return failure(out.get(), what);
 }
 
-Failure Session::exec(const std::string &sql, Result &out, const std::string &what) {
+Failure Session::exec(const std::string &sql, Result &out, const What &what) {
   Failure f = ensure(what);
   if (f.failed()) return f;
   if (exchange([&](PGconn *c) { return PQsendQuery(c, sql.c_str()); }, out) && resultOk(out.get())) return ok();

@@ -1,7 +1,7 @@
 // SQL text of a table on a server. Every seek is a range on one index, (image) for a unique key
 // or (image, _recno) for a key with duplicates, compared as a row and cut by LIMIT: an index seek
 // whose order is byte order whatever the server's collation. Never OFFSET, never a cursor.
-#include "runtime/table/postgres/engine.h"
+#include "runtime/table/postgres/pg_engine.h"
 
 namespace zovrt::table::postgres {
 

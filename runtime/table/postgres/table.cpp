@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "runtime/table/postgres/engine.h"
+#include "runtime/table/postgres/pg_engine.h"
 #include "runtime/table/record.h"
 
 namespace zovrt::table::postgres {
@@ -40,7 +40,7 @@ PgTable::PgTable(PgFile &file, const zov_table *t, const std::string &table, con
 
 Failure PgTable::check() {
   Result r;
-  Failure f = session_.query(columns_check_, {}, r, "Cannot open " + where());
+  Failure f = session_.query(columns_check_, {}, r, [&] { return "Cannot open " + where(); });
   if (f.failed() && f.code == ZOV_ESTORAGE && PQstatus(session_.conn()) == CONNECTION_OK)
     return fail(ZOV_ELAYOUT, "Table " + table_ + " in data file " + file_.shown() + " does not have the columns of its declaration (" +
                                  f.text + ").");
@@ -119,7 +119,7 @@ Failure PgTable::read(const Seek &seek, Batch &out) {
     params_.int4(seek.limit);
     if (after && !key.unique) params_.int8(seek.recno);
   }
-  Failure f = session_.run(*st, params_, result_, "Cannot read " + where(), true);
+  Failure f = session_.run(*st, params_, result_, [&] { return "Cannot read " + where(); }, true);
   if (f.failed()) return f;
   appendRows(result_.get(), seek.order, out);
   return ok();
@@ -130,7 +130,7 @@ Failure PgTable::fetch(int key, std::string_view image, unsigned char *record, s
   found = false;
   params_.clear();
   params_.bytes(image.data(), image.size());
-  Failure f = session_.run(*get_[key], params_, result_, "Cannot read " + where(), true);
+  Failure f = session_.run(*get_[key], params_, result_, [&] { return "Cannot read " + where(); }, true);
   if (f.failed()) return f;
   if (PQntuples(result_.get()) == 0) return ok();
   readRow(result_.get(), 0, record, memos);
@@ -141,7 +141,7 @@ Failure PgTable::fetch(int key, std::string_view image, unsigned char *record, s
 
 // ---- writes (inside the transaction the driver has begun) ----
 
-Failure PgTable::insert(const Outgoing &rec, const std::string &what, int64_t &recno) {
+Failure PgTable::insert(const Outgoing &rec, const What &what, int64_t &recno) {
   bindRecord(rec);
   Failure f = session_.run(*insert_, params_, result_, what, false);
   if (f.failed()) return f;
@@ -151,7 +151,7 @@ Failure PgTable::insert(const Outgoing &rec, const std::string &what, int64_t &r
   return ok();
 }
 
-Failure PgTable::update(int64_t recno, const Outgoing &rec, const std::string &what, bool &gone) {
+Failure PgTable::update(int64_t recno, const Outgoing &rec, const What &what, bool &gone) {
   bindRecord(rec);
   params_.int8(recno);
   Failure f = session_.runGuarded(*update_, params_, result_, what);
@@ -160,7 +160,7 @@ Failure PgTable::update(int64_t recno, const Outgoing &rec, const std::string &w
   return ok();
 }
 
-Failure PgTable::remove(int64_t recno, const std::string &what, bool &gone) {
+Failure PgTable::remove(int64_t recno, const What &what, bool &gone) {
   params_.clear();
   params_.int8(recno);
   Failure f = session_.run(*remove_, params_, result_, what, false);
@@ -171,7 +171,7 @@ Failure PgTable::remove(int64_t recno, const std::string &what, bool &gone) {
 
 Failure PgTable::count(int64_t &n) {
   params_.clear();
-  Failure f = session_.run(*count_, params_, result_, "Cannot count the records of " + where(), true);
+  Failure f = session_.run(*count_, params_, result_, [&] { return "Cannot count the records of " + where(); }, true);
   if (f.failed()) return f;
   n = binaryInt(result_.get(), 0, 0);
   return ok();

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "runtime/table/sqlite/engine.h"
+#include "runtime/table/sqlite/sqlite_engine.h"
 #include "runtime/table/sqlite/header.h"
 #include "runtime/table/sqlite/pool.h"
 #include "runtime/table/sqlite/view.h"
@@ -19,11 +19,16 @@ constexpr int kBusyTimeoutMs = 10000;
 
 bool exists(const std::string &path, struct stat &st) { return ::stat(path.c_str(), &st) == 0; }
 
+// The name SQLite opens a data file by: a relative name gets "./", so that no file name is ever
+// taken as an SQLite URI ("file:...") or as ":memory:".
+std::string openName(const std::string &file) { return file[0] == '/' ? file : "./" + file; }
+
 class SqliteEngine final : public Engine {
  public:
   const char *name() const override { return "sqlite"; }
 
-  Failure locate(const std::string &file, bool create) const override {
+  Failure locate(const Place &place, bool create) const override {
+    const std::string &file = place.file;
     std::string folder = folderOf(file);
     struct stat st;
     if (!exists(folder, st) || !S_ISDIR(st.st_mode))
@@ -35,7 +40,8 @@ class SqliteEngine final : public Engine {
     return ok();
   }
 
-  std::string identity(const std::string &file) const override {
+  std::string identity(const Place &place) const override {
+    const std::string &file = place.file;
     std::string folder = folderOf(file);
     char *real = ::realpath(folder.c_str(), nullptr);
     if (!real) return file;
@@ -51,7 +57,8 @@ class SqliteEngine final : public Engine {
     return key + "/" + base;
   }
 
-  Failure open(const std::string &file, bool read_only, bool create, std::unique_ptr<DataFile> &out) const override {
+  Failure open(const Place &place, bool read_only, bool create, std::unique_ptr<DataFile> &out) const override {
+    const std::string &file = place.file;
     struct stat before;
     const bool there = exists(file, before);
     if (std::unique_ptr<File> warm = takeIdle(file, there ? &before : nullptr, read_only)) {
@@ -67,7 +74,7 @@ class SqliteEngine final : public Engine {
     int flags = (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (create ? SQLITE_OPEN_CREATE : 0) |
                 SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     sqlite3 *raw = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+    int rc = sqlite3_open_v2(openName(file).c_str(), &raw, flags, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) {
       if ((rc & 0xFF) == SQLITE_CANTOPEN) {
@@ -87,8 +94,8 @@ class SqliteEngine final : public Engine {
     return ok();
   }
 
-  Failure scratch(const std::string &file, std::unique_ptr<Scratch> &out) const override { return reserveScratch(file, out); }
-  Failure drop(const std::string &file) const override { return dropFile(file); }
+  Failure scratch(const Place &place, std::unique_ptr<Scratch> &out) const override { return reserveScratch(place.file, out); }
+  Failure drop(const Place &place) const override { return dropFile(place.file); }
 };
 
 }  // namespace
@@ -103,6 +110,13 @@ std::string folderOf(const std::string &file) {
 const Engine &engine() {
   static const SqliteEngine e;
   return e;
+}
+
+Place filePlace(const std::string &file) {
+  Place place;
+  place.engine = &engine();
+  place.file = file;
+  return place;
 }
 
 // Whether the open database is ours, or (for FILE_CREATE) a new, empty one that may become ours.
@@ -180,7 +194,7 @@ Failure File::setUp(bool read_only, bool create) {
   return ok();
 }
 
-Failure File::begin(const std::string &what) {
+Failure File::begin(const What &what) {
   // The writers' turn first, so that writers of this data file come in turn; where the lock file
   // cannot be used, SQLite's own busy wait is all there is.
   int err = writer_.acquire(std::chrono::milliseconds(kBusyTimeoutMs));
@@ -191,7 +205,7 @@ Failure File::begin(const std::string &what) {
   return fromSqlite(db_.get(), rc, what);
 }
 
-Failure File::commit(const std::string &what) {
+Failure File::commit(const What &what) {
   int rc = stepDone(commit_.get());
   Failure f = rc == SQLITE_OK ? ok() : fromSqlite(db_.get(), rc, what);
   if (transactionOpen()) stepDone(rollback_.get());
@@ -199,7 +213,7 @@ Failure File::commit(const std::string &what) {
   return f;
 }
 
-Failure File::rollback(const std::string &what) {
+Failure File::rollback(const What &what) {
   Failure f;
   if (transactionOpen()) {
     int rc = stepDone(rollback_.get());
@@ -264,7 +278,8 @@ Failure File::openTable(const zov_table *t, const std::string &table, const std:
 Failure File::createTable(const zov_table *t, const std::string &table, const std::vector<KeyPlan> &keys) {
   sqlite3 *db = db_.get();
   TableSql sql = buildSql(t, table, keys);
-  const std::string what = "Cannot create table " + table + " in data file " + file_;
+  const auto build = [&] { return "Cannot create table " + table + " in data file " + file_; };
+  const What what(build);
 
   Failure f = begin(what);
   if (f.failed()) return f;
@@ -337,7 +352,7 @@ bool File::quiesce() {
   if (!warm_.ours) return false;
   for (sqlite3_stmt *s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
     if (sqlite3_stmt_busy(s)) sqlite3_reset(s);
-  if (transactionOpen()) rollback("Cannot roll back the transaction on data file " + file_);
+  if (transactionOpen()) rollback([&] { return "Cannot roll back the transaction on data file " + file_; });
   if (transactionOpen()) return false;
   const int64_t changes = sqlite3_total_changes64(db);
   if (changes != warm_.changes) {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/table/sqlite/engine.h"
+#include "runtime/table/sqlite/sqlite_engine.h"
 
 namespace zovrt::table::sqlite {
 
@@ -59,9 +59,9 @@ class Lease final : public DataFile {
   Failure createTable(const zov_table *t, const std::string &table, const std::vector<KeyPlan> &keys) override {
     return f_->createTable(t, table, keys);
   }
-  Failure begin(const std::string &what) override { return f_->begin(what); }
-  Failure commit(const std::string &what) override { return f_->commit(what); }
-  Failure rollback(const std::string &what) override { return f_->rollback(what); }
+  Failure begin(const What &what) override { return f_->begin(what); }
+  Failure commit(const What &what) override { return f_->commit(what); }
+  Failure rollback(const What &what) override { return f_->rollback(what); }
   bool transactionOpen() override { return f_->transactionOpen(); }
 
  private:

@@ -24,7 +24,7 @@
 #include <thread>
 
 #include "runtime/table/scratch.h"
-#include "runtime/table/sqlite/engine.h"
+#include "runtime/table/sqlite/sqlite_engine.h"
 #include "runtime/table/sqlite/header.h"
 #include "runtime/table/sqlite/pool.h"
 #include "runtime/table/state.h"
@@ -211,7 +211,7 @@ class SqliteScratch final : public Scratch {
 
   Failure publish() override {
     const std::string what = "Cannot give the copy its name " + file_;
-    if (openHere(engine(), temp_)) return fail(ZOV_ETRANS, what + ": a table of " + temp_ + " is still open.");
+    if (openHere(filePlace(temp_))) return fail(ZOV_ETRANS, what + ": a table of " + temp_ + " is still open.");
     closeIdle(temp_);
     if (pid_t by = openBy(temp_); by != 0)
       return fail(ZOV_EBUSY, what + ": " + temp_ + " is open in process " + std::to_string(by) + ".");
@@ -281,7 +281,7 @@ Failure reserveScratch(const std::string &file, std::unique_ptr<Scratch> &out) {
 Failure dropFile(const std::string &file) {
   const std::string what = "Cannot remove data file " + file;
   closeIdle(file);
-  if (openHere(engine(), file)) return fail(ZOV_EBUSY, what + ": a table of it is open in this process.");
+  if (openHere(filePlace(file))) return fail(ZOV_EBUSY, what + ": a table of it is open in this process.");
   FileKind kind;
   if (Failure f = inspectFile(file, true, kind); f.failed()) return f;  // it says what the file is, and that it stays
   if (kind == FileKind::kUnreadable) return fail(ZOV_EACCESS, what + ": it cannot be read here, so it cannot be told to be one of ours.");

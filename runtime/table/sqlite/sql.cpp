@@ -81,7 +81,7 @@ TableSql buildSql(const zov_table *t, const std::string &table, const std::vecto
   return s;
 }
 
-std::string narrowUpdate(const TableSql &sql, uint64_t changed) {
+std::string narrowUpdateSql(const TableSql &sql, uint64_t changed) {
   // Parameters: ?1..?D the fields and memos, ?D+1+k key k's image, ?D+K+1 the record number.
   const size_t data = sql.data_columns, keys = sql.image_columns.size();
   std::string s = sql.update_data, guard;

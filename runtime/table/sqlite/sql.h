@@ -36,7 +36,7 @@ struct TableSql {
   std::string update;                // the same columns, WHERE _recno = ?last
   // The write-back that sets every field and memo but only some key images: the first part of
   // `update` (the fields and memos), the image columns, and the parameter of the record number.
-  // Parameters are numbered as in `update`, so both are bound alike (narrowUpdate).
+  // Parameters are numbered as in `update`, so both are bound alike (narrowUpdateSql).
   std::string update_data;
   size_t data_columns = 0;
   std::vector<std::string> image_columns;
@@ -56,7 +56,7 @@ TableSql buildSql(const zov_table *t, const std::string &table, const std::vecto
 // The write-back that sets the fields, the memos and the images of the keys in `changed` (bit k:
 // key k), and that changes the record only where every other stored image is still the one bound
 // for it; bound like `update`. With every key in `changed` it is `update`.
-std::string narrowUpdate(const TableSql &sql, uint64_t changed);
+std::string narrowUpdateSql(const TableSql &sql, uint64_t changed);
 
 // The name of a key's index: the table name and the key's column joined by '$', which no valid
 // table name contains, so an index never takes the name of a table.

@@ -26,12 +26,12 @@ bool onReadOnlyFileSystem(const std::string &file) {
   return errno == EROFS;
 }
 
-Failure readOnlyFileSystem(const std::string &what) {
+Failure readOnlyFileSystem(const What &what) {
   return fail(ZOV_EACCESS, what + ": the file system that holds the data file is read-only; nothing can be written to it and "
                                   "nothing was stored.");
 }
 
-Failure fromSqlite(sqlite3 *db, int rc, const std::string &what) {
+Failure fromSqlite(sqlite3 *db, int rc, const What &what) {
   const char *msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   // A file system turned read-only under an open data file gives SQLite's I/O error on the next
   // write, a read-only refusal, or a file it cannot open (the -shm of a reader): all one cause.

@@ -85,6 +85,28 @@ TEST_F(SqliteStorage, DataFileNamesWithBackslashes) {
   EXPECT_EQ(raw.one("SELECT name FROM _zov_layout"), "ZOV__TST");
 }
 
+// A relative name is a file of the current folder, also one that SQLite alone would take as an
+// in-memory database or as a URI.
+TEST_F(SqliteStorage, RelativeNamesAreFilesOfTheCurrentFolder) {
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  for (const std::string name : {":memory:", "file:URI.TPS?mode=memory", "PLAIN.TPS"}) {
+    SCOPED_TRACE(name);
+    {
+      TestTable tt;
+      createAndOpen(tt, name);
+      add(tt, 7);
+    }
+    EXPECT_TRUE(fs::is_regular_file(dir_ / name));
+    TestTable again;
+    again.setPath(name);
+    FILE_SHARE(again.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
+    ASSERT_EQ(ERRCODE(), 0) << ERROR_TEXT();
+    EXPECT_EQ(FILE_RECORDS(again.t()), 1);
+  }
+  fs::current_path(before);
+}
+
 
 // The data file as the sqlite3 shell shows it: our application id, WAL, one column per field
 // named without its prefix, text as BLOB of the full width, numbers as integers, one index per key.
@@ -130,7 +152,7 @@ TEST_F(SqliteStorage, EveryReadIsAnIndexSearch) {
   reads.push_back(sql.update);
   reads.push_back(sql.remove);
   for (uint64_t changed : {0u, 2u})  // write-backs that set no image, or only the second key's
-    reads.push_back(zovrt::table::narrowUpdate(sql, changed));
+    reads.push_back(zovrt::table::narrowUpdateSql(sql, changed));
   EXPECT_EQ(reads.size(), 3u + 2u + 3u * 4u + 2u * 2u + 2u + 2u);
   Raw raw(f);
   for (const std::string &s : reads) {

@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "runtime/table/record.h"
-#include "runtime/table/sqlite/engine.h"
+#include "runtime/table/sqlite/sqlite_engine.h"
 
 namespace zovrt::table::sqlite {
 
@@ -40,12 +40,12 @@ Failure SqlTable::open() {
   return ok();
 }
 
-sqlite3_stmt *SqlTable::stmt(Stmt &slot, const std::string &sql, const std::string *what, const char *doing, Failure &f) {
+sqlite3_stmt *SqlTable::stmt(Stmt &slot, const std::string &sql, const What *what, const char *doing, Failure &f) {
   if (!slot) {
     int rc;
     slot = prepare(file_.db(), sql, rc);
     if (rc != SQLITE_OK) {
-      f = fromSqlite(file_.db(), rc, what ? *what : doing + where());
+      f = what ? fromSqlite(file_.db(), rc, *what) : fromSqlite(file_.db(), rc, doing + where());
       slot.reset();
       return nullptr;
     }
@@ -196,7 +196,7 @@ Failure SqlTable::fetch(int key, std::string_view image, unsigned char *record, 
 
 // ---- writes ----
 
-Failure SqlTable::insert(const Outgoing &rec, const std::string &what, int64_t &recno) {
+Failure SqlTable::insert(const Outgoing &rec, const What &what, int64_t &recno) {
   Failure f;
   sqlite3_stmt *st = stmt(p_->insert, p_->sql.insert, &what, nullptr, f);
   if (!st) return f;
@@ -208,7 +208,7 @@ Failure SqlTable::insert(const Outgoing &rec, const std::string &what, int64_t &
   return ok();
 }
 
-Failure SqlTable::writeBack(sqlite3_stmt *st, int64_t recno, const Outgoing &rec, const std::string &what, bool &changed) {
+Failure SqlTable::writeBack(sqlite3_stmt *st, int64_t recno, const Outgoing &rec, const What &what, bool &changed) {
   Use u(st);
   bindRecord(st, rec);
   sqlite3_bind_int64(st, sqlite3_bind_parameter_count(st), recno);
@@ -222,7 +222,7 @@ Failure SqlTable::writeBack(sqlite3_stmt *st, int64_t recno, const Outgoing &rec
 // further sets use the statement that writes every image.
 constexpr size_t kMaxNarrow = 32;
 
-Failure SqlTable::narrowUpdate(int64_t recno, const Outgoing &rec, const std::string &what, bool &done) {
+Failure SqlTable::writeBackChangedImages(int64_t recno, const Outgoing &rec, const What &what, bool &done) {
   done = false;
   uint64_t changed = 0;
   for (size_t k = 0; k < keys_.size(); ++k)
@@ -234,7 +234,7 @@ Failure SqlTable::narrowUpdate(int64_t recno, const Outgoing &rec, const std::st
     it = p_->narrow.emplace(changed, Stmt()).first;
   }
   Failure f;
-  sqlite3_stmt *st = it->second ? it->second.get() : stmt(it->second, zovrt::table::narrowUpdate(p_->sql, changed), &what, nullptr, f);
+  sqlite3_stmt *st = it->second ? it->second.get() : stmt(it->second, zovrt::table::narrowUpdateSql(p_->sql, changed), &what, nullptr, f);
   if (!st) {
     p_->narrow.erase(it);
     return f;
@@ -242,12 +242,12 @@ Failure SqlTable::narrowUpdate(int64_t recno, const Outgoing &rec, const std::st
   return writeBack(st, recno, rec, what, done);
 }
 
-Failure SqlTable::update(int64_t recno, const Outgoing &rec, const std::string &what, bool &gone) {
+Failure SqlTable::update(int64_t recno, const Outgoing &rec, const What &what, bool &gone) {
   // Only the images that changed since the read, where the others are still stored as read; when
   // the record changed meanwhile (or is gone), every image is written.
   if (rec.read_images.size() == keys_.size() && !keys_.empty() && keys_.size() <= 64) {
     bool done = false;
-    Failure f = narrowUpdate(recno, rec, what, done);
+    Failure f = writeBackChangedImages(recno, rec, what, done);
     if (f.failed()) return f;
     if (done) {
       gone = false;
@@ -264,7 +264,7 @@ Failure SqlTable::update(int64_t recno, const Outgoing &rec, const std::string &
   return ok();
 }
 
-Failure SqlTable::remove(int64_t recno, const std::string &what, bool &gone) {
+Failure SqlTable::remove(int64_t recno, const What &what, bool &gone) {
   Failure f;
   sqlite3_stmt *st = stmt(p_->remove, p_->sql.remove, &what, nullptr, f);
   if (!st) return f;

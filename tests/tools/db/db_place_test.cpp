@@ -2,6 +2,7 @@
 // --file (the system table of SYSTEM.TPS), errors that name the file looked in and suggest the
 // command for that file, the idempotent create, and an empty file taken for what it is.
 #include "tests/tools/db/db_fixture.h"
+#include "tests/pg/secret_spellings.h"
 
 namespace {
 
@@ -124,22 +125,46 @@ TEST_F(Db, EmptyFileIsNotYetADataFile) {
 
 }  // namespace
 
-// A server name with a password is refused, and no line of the command shows the password: the
-// command's own words mask it as the driver's do.
-TEST_F(Db, APasswordInAServerNameIsNeverShown) {
-  const std::vector<std::vector<std::string>> commands = {
-      {"db", "list", "postgresql://ann:s3cr3t@localhost/fax"},
-      {"db", "create", "postgresql://ann:s3cr3t@localhost/fax"},
-      {"db", "add", "postgresql://ann:s3cr3t@localhost/fax", "{}"},
-      {"db", "list", "postgresql://localhost/fax?password=s3cr3t"},
-      {"db", "copy", "postgresql://ann:s3cr3t@localhost/fax/ZOV.TPS", "/nonexistent/ZOV.TPS"},
-  };
-  for (const auto &args : commands) {
-    SCOPED_TRACE(args[1] + " " + args[2]);
-    const Outcome r = zov(args);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out.find("s3cr3t"), std::string::npos) << r.out;
-    EXPECT_EQ(r.err.find("s3cr3t"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("***"), std::string::npos) << r.err;
+// A password however written into a server's name (tests/pg/secret_spellings.h), or into a
+// folder's mapping, appears on no stream of any sub-command: the command's own words mask it as
+// the driver's do. The service of the spellings sets a password and names a database the server
+// lacks, so its lines carry the server's own refusal.
+TEST_F(Db, APasswordInAServerNameIsShownNowhere) {
+  using namespace zovtest;
+  const fs::path services = scratch_ / "pg_service.conf", profile = scratch_ / "profile.ini";
+  writeSecretServices(services, "zov_no_such_database");
+  setenv("PGSERVICEFILE", services.c_str(), 1);
+  setenv("ZOV_PROFILE", profile.c_str(), 1);
+  create();
+  writeFile(scratch_ / "records.json", R"([{"SYSID": 1}])");
+  const std::string mapped = (scratch_ / "mapped").string(), back = (scratch_ / "back").string();
+  for (const SecretSpelling &c : secretSpellings()) {
+    SCOPED_TRACE(c.what + ": " + c.server);
+    writeFile(profile, "[Databases]\n" + mapped + "=" + (c.mapped ? c.server : "service=none") + "\n");
+    const std::string folder = c.mapped ? mapped : c.server;
+    const std::string data_file = c.mapped ? mapped + "/ZOV.TPS" : c.server + "\\ZOV.TPS";
+    const std::vector<std::vector<std::string>> commands = {
+        {"db", "create", folder},
+        {"db", "add", folder, "{}"},
+        {"db", "import", folder, (scratch_ / "records.json").string()},
+        {"db", "list", folder},
+        {"db", "list", folder, "--table", "SYS", "--file", "SYSTEM.TPS"},
+        {"db", "fields", "--file", data_file},
+        {"db", "purge-mark", folder, "show"},
+        {"db", "purge-mark", folder, "set"},
+        {"db", "copy", folder_, data_file},
+        {"db", "copy", data_file, back},
+    };
+    for (const auto &args : commands) {
+      SCOPED_TRACE(args[1] + " " + args[2]);
+      const Outcome r = zov(args);
+      EXPECT_EQ(r.out.find(kSecret), std::string::npos) << r.out;
+      EXPECT_EQ(r.err.find(kSecret), std::string::npos) << r.err;
+      if (c.refused && args[1] != "fields") {
+        EXPECT_EQ(r.status, 2) << r.out << r.err;
+      }
+    }
   }
+  unsetenv("PGSERVICEFILE");
+  unsetenv("ZOV_PROFILE");
 }

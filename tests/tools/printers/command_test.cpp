@@ -167,6 +167,30 @@ TEST_F(PrintersCommand, APasswordInADeviceUriIsShownNowhere) {
   EXPECT_EQ(r.json()["printers"][1]["port"], "ipp://printhost:631/printers/q");
 }
 
+// A profile printer's port is a device URI too: its user name and password are shown nowhere,
+// whether the profile alone answers or CUPS answers beside it.
+TEST_F(PrintersCommand, APasswordInAProfilePrintersPortIsShownNowhere) {
+  startCups({{"Office", "Room 3"}}, "Office");
+  const std::string devices = "[Devices]\nLaser=DRV,smb://bob:s3cret@host/q\nJet=DRV,LPT1:,ipp://bob:s3cret@h/q\n";
+  for (const std::string setting : {"profile", "both"}) {
+    SCOPED_TRACE(setting);
+    const std::string profile = profileFile("[zov]\nprinters=" + setting + "\n" + devices);
+    zovtest::Result r = runZov({"printers"}, dir_, "", env(profile));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ((r.out + r.err).find("s3cret"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ((r.out + r.err).find("bob"), std::string::npos) << r.out << r.err;
+    std::map<std::string, std::string> ports;
+    const nlohmann::json j = r.json();
+    for (const auto &p : j["printers"]) ports[p["name"].get<std::string>()] = p["port"].get<std::string>();
+    EXPECT_EQ(ports["Laser"], "smb://host/q");
+    EXPECT_EQ(ports["Jet"], "LPT1:,ipp://h/q");
+    writeProfile("[zov]\nprinters=" + setting + "\n" + devices);
+    char value[512];
+    zovrt::GetProfileStringA("Devices", "Laser", "", value, sizeof value);
+    EXPECT_STREQ(value, "DRV,smb://host/q");
+  }
+}
+
 // zov demo over the user's CUPS printers: it says so, writes no profile anywhere, and the road's
 // printer is the user's default queue.
 TEST_F(PrintersCommand, TheDemoUsesTheUsersCupsPrinters) {

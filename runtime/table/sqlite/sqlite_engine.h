@@ -1,8 +1,8 @@
 // The SQLite engine of the table driver: a data file is one SQLite database shared by every
 // process (WAL, synchronous=FULL, a busy timeout, BEGIN IMMEDIATE around every write); a table is
 // an SQLite table laid out by layout.h and sql.h. Declarations shared by file.cpp and table.cpp.
-#ifndef ZOV_RUNTIME_TABLE_SQLITE_ENGINE_H
-#define ZOV_RUNTIME_TABLE_SQLITE_ENGINE_H
+#ifndef ZOV_RUNTIME_TABLE_SQLITE_SQLITE_ENGINE_H
+#define ZOV_RUNTIME_TABLE_SQLITE_SQLITE_ENGINE_H
 
 #include <sys/types.h>
 #include <time.h>
@@ -23,6 +23,8 @@ namespace zovrt::table::sqlite {
 
 // The engine of every data file that names a file of the file system.
 const Engine &engine();
+// The place of data file `file` of the file system, for the calls that take one.
+Place filePlace(const std::string &file);
 
 // The folder of a data file ("." for a bare name).
 std::string folderOf(const std::string &file);
@@ -80,9 +82,9 @@ class File final : public DataFile {
   Failure openTable(const zov_table *t, const std::string &table, const std::vector<KeyPlan> &keys,
                     std::unique_ptr<Table> &out) override;
   Failure createTable(const zov_table *t, const std::string &table, const std::vector<KeyPlan> &keys) override;
-  Failure begin(const std::string &what) override;
-  Failure commit(const std::string &what) override;
-  Failure rollback(const std::string &what) override;
+  Failure begin(const What &what) override;
+  Failure commit(const What &what) override;
+  Failure rollback(const What &what) override;
   bool transactionOpen() override { return !sqlite3_get_autocommit(db_.get()); }
 
   sqlite3 *db() const { return db_.get(); }
@@ -123,24 +125,24 @@ class SqlTable final : public Table {
   Failure read(const Seek &seek, Batch &out) override;
   Failure fetch(int key, std::string_view image, unsigned char *record, std::vector<std::string> &memos, int64_t &recno,
                 bool &found) override;
-  Failure insert(const Outgoing &rec, const std::string &what, int64_t &recno) override;
-  Failure update(int64_t recno, const Outgoing &rec, const std::string &what, bool &gone) override;
-  Failure remove(int64_t recno, const std::string &what, bool &gone) override;
+  Failure insert(const Outgoing &rec, const What &what, int64_t &recno) override;
+  Failure update(int64_t recno, const Outgoing &rec, const What &what, bool &gone) override;
+  Failure remove(int64_t recno, const What &what, bool &gone) override;
   Failure count(int64_t &n) override;
 
  private:
   // The statement in `slot`, prepared from `sql` on first use; nullptr with `f` set on failure,
   // its sentence starting with `what`, or else with `doing` and the table.
-  sqlite3_stmt *stmt(Stmt &slot, const std::string &sql, const std::string *what, const char *doing, Failure &f);
+  sqlite3_stmt *stmt(Stmt &slot, const std::string &sql, const What *what, const char *doing, Failure &f);
   sqlite3_stmt *scanStmt(int order, int dir, Shape shape, Failure &f);
   int fetchInto(sqlite3_stmt *st, int order, int limit, Batch &out, Failure &f);
   void bindRecord(sqlite3_stmt *st, const Outgoing &rec);
   // Runs write-back statement `st` (either one: the record number is its last parameter);
   // `changed` whether it changed the record.
-  Failure writeBack(sqlite3_stmt *st, int64_t recno, const Outgoing &rec, const std::string &what, bool &changed);
+  Failure writeBack(sqlite3_stmt *st, int64_t recno, const Outgoing &rec, const What &what, bool &changed);
   // The write-back setting only the images that changed; `done` false when it changed nothing
   // (the record is gone, or another process changed one of the images it leaves).
-  Failure narrowUpdate(int64_t recno, const Outgoing &rec, const std::string &what, bool &done);
+  Failure writeBackChangedImages(int64_t recno, const Outgoing &rec, const What &what, bool &done);
   std::string where() const { return "table " + table_ + " of data file " + file_.name(); }
 
   File &file_;

@@ -2,8 +2,8 @@
 // table with a marker row), a table is a table of that schema with its fields, memos and key
 // images as columns (bytea for text and images, so key order is byte order), and one writer per
 // data file holds a transaction-scoped advisory lock. Declarations shared by its sources.
-#ifndef ZOV_RUNTIME_TABLE_POSTGRES_ENGINE_H
-#define ZOV_RUNTIME_TABLE_POSTGRES_ENGINE_H
+#ifndef ZOV_RUNTIME_TABLE_POSTGRES_PG_ENGINE_H
+#define ZOV_RUNTIME_TABLE_POSTGRES_PG_ENGINE_H
 
 #include <array>
 #include <chrono>
@@ -22,6 +22,8 @@ namespace zovrt::table::postgres {
 
 // The engine of every data file on a server.
 const Engine &engine();
+// The place of data file `file` on a server, whose name is parsed as `name`.
+Place serverPlace(const std::string &file, ServerName name);
 
 // A statement prepared on a session's connection under a name of its own; prepared again after
 // a reconnection (the server forgets them with the connection).
@@ -47,17 +49,17 @@ class Session {
   Prepared &statement(const std::string &sql, std::vector<Oid> types);
   // Runs a prepared statement with binary parameters and results. `retry` when running it again
   // after a lost connection cannot do anything twice (a read, outside a transaction).
-  Failure run(Prepared &st, Params &p, Result &out, const std::string &what, bool retry);
+  Failure run(Prepared &st, Params &p, Result &out, const What &what, bool retry);
   // Runs a prepared write inside the open transaction between a savepoint and its release, in
   // one round trip: a failure (a duplicate key) undoes the write alone and the transaction goes on.
-  Failure runGuarded(Prepared &st, Params &p, Result &out, const std::string &what);
+  Failure runGuarded(Prepared &st, Params &p, Result &out, const What &what);
   // Runs SQL text with text parameters and text results (the few queries on the catalog).
-  Failure query(const std::string &sql, const std::vector<std::string> &params, Result &out, const std::string &what);
+  Failure query(const std::string &sql, const std::vector<std::string> &params, Result &out, const What &what);
   // Runs SQL text without parameters (DDL, transaction control).
-  Failure exec(const std::string &sql, Result &out, const std::string &what);
+  Failure exec(const std::string &sql, Result &out, const What &what);
   // The driver's code and sentence for a failed result; notes a lost connection, and a
   // transaction the failure ended.
-  Failure failure(const PGresult *r, const std::string &what);
+  Failure failure(const PGresult *r, const What &what);
 
   // Why the connection is gone: lost, or closed after the server did not answer in time.
   std::string lostReason() const;
@@ -72,8 +74,8 @@ class Session {
   const ServerName &name() const { return name_; }
 
  private:
-  Failure ensure(const std::string &what);
-  Failure prepare(Prepared &st, const std::string &what);
+  Failure ensure(const What &what);
+  Failure prepare(Prepared &st, const What &what);
   // Sends one statement with `send` and reads all of its answer within the deadline: `out` is the
   // first failed result, else the last. False when no answer came (the connection lost, or closed
   // at the deadline); `out` is then empty.
@@ -99,7 +101,7 @@ class Session {
 // What a schema is: missing, empty (may become ours), ours (its _zov_layout holds the marker
 // row), or another program's.
 enum class SchemaKind { kMissing, kEmpty, kOurs, kForeign };
-Failure inspectSchema(Session &session, const std::string &schema, SchemaKind &kind, const std::string &what);
+Failure inspectSchema(Session &session, const std::string &schema, SchemaKind &kind, const What &what);
 
 // The key of an advisory lock on a data file, the same in every process: FNV-1a over the purpose
 // and the schema name. kDataFileLock is the writers' lock (one writer per data file, held by a
@@ -123,9 +125,9 @@ class PgFile final : public DataFile {
   Failure openTable(const zov_table *t, const std::string &table, const std::vector<KeyPlan> &keys,
                     std::unique_ptr<Table> &out) override;
   Failure createTable(const zov_table *t, const std::string &table, const std::vector<KeyPlan> &keys) override;
-  Failure begin(const std::string &what) override;
-  Failure commit(const std::string &what) override;
-  Failure rollback(const std::string &what) override;
+  Failure begin(const What &what) override;
+  Failure commit(const What &what) override;
+  Failure rollback(const What &what) override;
   bool transactionOpen() override { return session_.transactionOpen(); }
 
   Session &session() { return session_; }
@@ -149,9 +151,9 @@ class PgTable final : public Table {
   Failure read(const Seek &seek, Batch &out) override;
   Failure fetch(int key, std::string_view image, unsigned char *record, std::vector<std::string> &memos, int64_t &recno,
                 bool &found) override;
-  Failure insert(const Outgoing &rec, const std::string &what, int64_t &recno) override;
-  Failure update(int64_t recno, const Outgoing &rec, const std::string &what, bool &gone) override;
-  Failure remove(int64_t recno, const std::string &what, bool &gone) override;
+  Failure insert(const Outgoing &rec, const What &what, int64_t &recno) override;
+  Failure update(int64_t recno, const Outgoing &rec, const What &what, bool &gone) override;
+  Failure remove(int64_t recno, const What &what, bool &gone) override;
   Failure count(int64_t &n) override;
 
  private:
