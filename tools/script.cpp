@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "runtime/window/input.h"
 #include "tools/shown.h"
 
 namespace zovtool {
@@ -146,18 +147,22 @@ std::string Script::parse(std::istream &in, const std::string &name) {
         line.use = word;
         word = nextWord(raw, at);
       }
-      if ((word != "Enter" && word != "Escape") || !nextWord(raw, at).empty())
-        return where + "key needs Enter or Escape";
+      zovrt::input::Key key;
+      if (!zovrt::input::parseKey(word, &key) || !nextWord(raw, at).empty())
+        return where + "key needs one key's name, such as Enter, Escape, Tab, shift+Tab, Down, PageDown, alt+p or a";
       line.arg = word;
     } else if (line.action == "close") {
       size_t at = pos;
       if (!nextWord(raw, at).empty()) return where + "close takes nothing after it";
+    } else if (line.action == "pause") {
+      size_t at = pos;
+      if (!nextWord(raw, at).empty()) return where + "pause takes nothing after it";
     } else if (line.action == "window") {
       size_t at = pos;
       line.arg = nextWord(raw, at);
       if (line.arg.empty() || !nextWord(raw, at).empty()) return where + "window needs one window name";
     } else {
-      return where + "unknown action '" + shown(line.action) + "' (click, type, pick, dblclick, key, close, window)";
+      return where + "unknown action '" + shown(line.action) + "' (click, type, pick, dblclick, key, close, pause, window)";
     }
     lines_.push_back(std::move(line));
   }
@@ -171,9 +176,13 @@ void Script::play(zov_ui *ui) {
   if (failed()) return;  // no action: the window closes
   const char *window = zov_ui_window(ui);
   const std::string waiting = window ? window : "";
-  // Checks first: they take no wait of their own.
-  while (next_ < lines_.size() && lines_[next_].action == "window") {
+  // Checks and pauses first: they take no wait of their own.
+  while (next_ < lines_.size() && (lines_[next_].action == "window" || lines_[next_].action == "pause")) {
     const Line &line = lines_[next_++];
+    if (line.action == "pause") {
+      zovrt::input::pauseTyping();
+      continue;
+    }
     if (line.arg != waiting) {
       error_ = "script line " + std::to_string(line.number) + " (" + shown(line.text) + "): the waiting window is " +
                (waiting.empty() ? "unnamed" : shown(waiting));

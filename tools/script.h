@@ -6,8 +6,10 @@
 //                                line break, CR LF, and "\\" a backslash)
 //   pick ?BROWSE 2               select row 2 of a list
 //   dblclick ?BROWSE 2           double-click row 2 of a list
-//   key Enter | key Escape       a key on the window (or "key ?CONTROL Enter")
+//   key Enter | key Tab | key a  a key on the window (or "key ?CONTROL Down"), named as the
+//                                runtime's key rules name them (runtime/window/input.h)
 //   close                        the system's close command
+//   pause                        no action: the next letter typed starts a new type-ahead
 //   window P12$FAXFORM           no action: checks that this window is the one waiting
 //   # comment, and blank lines
 //

@@ -62,7 +62,7 @@ void setNumberProp(Window &w, Control *c, int prop, long v) {
       if (c) c->drop_rows = static_cast<int>(std::max(0L, v));
       break;
     case PROP_SELECTED:
-      if (c && c->def.type == ControlType::List) c->selected = std::max(0L, v);
+      if (c && c->def.type == ControlType::List) c->selected = c->settled = std::max(0L, v);
       if (c && c->def.type == ControlType::Option) c->selected = std::max(0L, v);
       break;
     default:
@@ -114,7 +114,7 @@ void SELECT(int feq, long n) {
   if (c == nullptr) return;
   switch (c->def.type) {
     case ControlType::List:
-      if (n > 0) c->selected = n;
+      if (n > 0) c->selected = c->settled = n;
       break;
     case ControlType::Option:
       if (n > 0) c->selected = n;
@@ -128,7 +128,7 @@ void SELECT(int feq, long n) {
     default:
       break;
   }
-  if (c->takesFocus()) w->focus = feq;
+  if (c->takesFocus()) focusByProgram(*w, *c);
   changed(*w, c);
 }
 

@@ -29,6 +29,10 @@ void changed(Window &w, Control *c);
 // Queues an event for the window (input functions and POST).
 void queueEvent(Window &w, int event, int feq);
 
+// The program gives c the focus (SELECT, and the window opening on it): an ENTRY's or TEXT's text
+// is selected, so that typing replaces it (runtime/window/input.cpp).
+void focusByProgram(Window &w, Control &c);
+
 // Bound values. valueText: the bound field as text (up to its first NUL, trailing blanks removed)
 // for ENTRY/TEXT, "1"/"0" for CHECK; "" when unbound. display: the control shows its bound value.
 // store: the control's contents are written to its bound value.

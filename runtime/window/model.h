@@ -196,6 +196,18 @@ struct Control {
   int drop_rows = 0;             // LIST drop-down rows (PROP_DROP); 0: the backend's default
   bool alert_double_click = false;  // PROP_ALRT 252 = 5: a double click on a row gives 0Fh
 
+  // Keyboard state, kept by the runtime's input rules (runtime/window/input.cpp).
+  // ENTRY/TEXT: the whole text is selected, so that typing replaces it (the focus came by the
+  // keyboard or the program; cleared by an edit or a click). A backend selects the widget's text
+  // when it gives the control the focus.
+  bool text_selected = false;
+  // LIST: the row last accepted or set by the program. A drop-down list whose selection a key
+  // moved away from it is accepted when the focus leaves it or a button is pressed.
+  long settled = 0;
+  // LIST (drop-down): open, with the highlighted row (Up and Down move it, Enter picks it).
+  bool dropped = false;
+  long highlight = 0;
+
   // Bumped by the runtime on every change of anything above (and, for a LIST, when its queue's
   // generation changes); a backend compares it with the revision it last drew.
   uint64_t revision = 1;
@@ -266,6 +278,12 @@ class Window {
   int loops = 0;                  // event loops running on this window
   bool end_loops = false;         // EndEventLoops: the running loops end at their next step
   bool close_taken = false;       // the close event has been handed to the body
+
+  // Type-ahead of the lists (runtime/window/input.cpp): the letters typed, the control they were
+  // typed in and the time of the last one (the key clock of the backend that reported them).
+  std::string typed;
+  int typed_feq = 0;
+  uint64_t typed_at = 0;
 
   // The backend that showed the window (set by OPENwindow, cleared when it is released), and a
   // slot the backend may use for its own per-window state (widgets); destroyed with the window

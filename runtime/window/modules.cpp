@@ -235,6 +235,7 @@ void OPENwindow(Window *w) {
   w->events.push_front(Event{EVENT_OPENWINDOW, 0});
   open.push_back(w);
   if (w->focus == 0) w->focus = FIRSTFIELD();
+  if (Control *first = w->byFeq(w->focus)) focusByProgram(*w, *first);
   w->backend->show(*w);
 }
 

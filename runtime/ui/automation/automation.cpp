@@ -5,9 +5,11 @@
 // can never leave a dialog waiting forever.
 #include "runtime/ui/automation/automation.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "runtime/common/text.h"
@@ -57,6 +59,109 @@ const char *keep(const zov_ui *ui, std::string s) {
   std::string &slot = u->strings[u->next++ % u->strings.size()];
   slot = std::move(s);
   return slot.c_str();
+}
+
+// The caret of the automation's text controls: what a text widget keeps by itself. It stands where
+// the last key left it while the focus stays on the control and its text is unchanged; otherwise
+// at the end of the text (where a click into the control puts it).
+struct Caret final : Window::BackendState {
+  int feq = 0;
+  std::string text;
+  size_t at = 0;
+};
+
+size_t previousChar(const std::string &s, size_t at) {
+  if (at == 0) return 0;
+  if (at >= 2 && s.compare(at - 2, 2, "\r\n") == 0) return at - 2;
+  size_t p = at - 1;
+  while (p > 0 && (static_cast<unsigned char>(s[p]) & 0xC0) == 0x80) --p;
+  return p;
+}
+
+size_t nextChar(const std::string &s, size_t at) {
+  if (at >= s.size()) return s.size();
+  if (s.compare(at, 2, "\r\n") == 0) return at + 2;
+  size_t p = at + 1;
+  while (p < s.size() && (static_cast<unsigned char>(s[p]) & 0xC0) == 0x80) ++p;
+  return p;
+}
+
+// A key that the input rules leave to an ENTRY or TEXT itself (input::kOwnKey), done as a text
+// widget does it: a character, Space, or Enter in a TEXT (a new line, CR LF) replaces the selected
+// text or goes in at the caret, and nothing goes in past the control's limit; BackSpace and
+// Delete remove the selection or one character; Left, Right, Home and End move the caret (Home
+// and End of a TEXT within its line). Other keys change nothing. The text then goes to the model
+// as a widget reports it (input::edit).
+int editKey(Window &w, Control &c, const input::Key &k) {
+  auto *caret = dynamic_cast<Caret *>(w.backend_state.get());
+  if (caret == nullptr) {
+    w.backend_state = std::make_unique<Caret>();
+    caret = static_cast<Caret *>(w.backend_state.get());
+  }
+  std::string text = c.contents;
+  size_t at = caret->feq == c.def.feq && caret->text == text ? std::min(caret->at, text.size()) : text.size();
+  size_t from = c.text_selected ? 0 : at, to = c.text_selected ? text.size() : at;
+  auto put = [&](const std::string &s) {
+    size_t kept = text.size() - (to - from);
+    if (kept + s.size() > c.limit()) return;  // a widget refuses what goes past its limit
+    text.replace(from, to - from, s);
+    at = from + s.size();
+  };
+  using Name = input::Key::Name;
+  bool plain = !k.alt && !k.ctrl;
+  bool multiline = c.def.type == ControlType::Text;
+  switch (k.name) {
+    case Name::Char:
+      if (plain) put(k.ch);
+      break;
+    case Name::Space:
+      if (plain) put(" ");
+      break;
+    case Name::Enter:
+      if (plain && multiline) put("\r\n");
+      break;
+    case Name::BackSpace:
+    case Name::Delete:
+      if (to > from) {
+        text.erase(from, to - from);
+        at = from;
+      } else if (k.name == Name::BackSpace) {
+        at = previousChar(text, at);
+        text.erase(at, from - at);
+      } else {
+        text.erase(at, nextChar(text, at) - at);
+      }
+      break;
+    case Name::Left:
+      at = previousChar(text, to);
+      break;
+    case Name::Right:
+      at = to > from ? to : nextChar(text, to);
+      break;
+    case Name::Home: {
+      size_t line = to == 0 || !multiline ? std::string::npos : text.rfind("\r\n", to - 1);
+      at = line == std::string::npos ? 0 : line + 2;
+      break;
+    }
+    case Name::End:
+      at = multiline ? std::min(text.size(), text.find("\r\n", to)) : text.size();
+      break;
+    default:
+      return 0;
+  }
+  int r = input::edit(w, c, text);
+  caret->feq = c.def.feq;
+  caret->text = c.contents;
+  caret->at = std::min(at, c.contents.size());
+  return r;
+}
+
+// The automation's "key": the rules first; a key they leave to a text control is edited there.
+int pressKey(Window &w, const input::Key &k) {
+  int r = input::key(w, k, input::scriptClock());
+  if (r != input::kOwnKey) return r;
+  Control *c = w.byFeq(w.focus);
+  return c != nullptr ? editKey(w, *c, k) : 0;
 }
 
 bool parseRow(const char *arg, long *row) {
@@ -180,19 +285,24 @@ int zov_ui_act(zov_ui *ui, const char *action, const char *use, const char *arg)
   if (ui == nullptr || ui->window == nullptr || action == nullptr) return -1;
   Window &w = *ui->window;
   auto is = [&](const char *name) { return std::strcmp(action, name) == 0; };
+  // Every action but a key pressed where the focus is puts a text control's caret back at its end.
+  if (!is("key") || use != nullptr)
+    if (auto *caret = dynamic_cast<zovrt::Caret *>(w.backend_state.get())) caret->feq = 0;
   int r = -1;
   if (is("close")) {
     r = zovrt::input::close(w);
   } else if (is("key")) {
     // With a use name the key is pressed in that control: the focus moves there first, as a person
     // clicks into it; a control the window lacks, or one that cannot take the focus, refuses it.
+    zovrt::input::Key k;
+    if (!zovrt::input::parseKey(arg ? arg : "", &k)) return -1;
+    if (!w.open) return -1;
     if (use != nullptr) {
       Control *c = w.byUse(use);
       if (c == nullptr) return -1;
-      if (std::string k = arg ? arg : ""; k != "Enter" && k != "Return" && k != "Escape" && k != "Esc") return -1;
       if (int f = zovrt::input::focus(w, *c); f != 0) return f;
     }
-    r = zovrt::input::key(w, arg ? arg : "");
+    r = zovrt::pressKey(w, k);
   } else {
     Control *c = w.byUse(use);
     if (c == nullptr) return -1;

@@ -15,6 +15,7 @@
 
 #include "runtime/ui/fltk/display.h"
 #include "runtime/ui/fltk/fltk.h"
+#include "runtime/ui/fltk/keys.h"
 #include "runtime/ui/fltk/window_state.h"
 
 namespace zovrt::fltk {
@@ -52,6 +53,7 @@ bool FltkBackend::openDisplay() {
     } else {
       fl_open_display(d);
       Fl::visible_focus(1);
+      takeKeys();
       Fl::scheme(schemeName(std::getenv("FLTK_SCHEME")).c_str());
       scale_ = chooseScale(std::getenv("ZOV_SCALE"), xftDpi(d), screenDpi(d));
       g_scale = scale_;
@@ -118,6 +120,7 @@ bool FltkBackend::wait(Window &w) {
   if (!state->window->shown()) state->window->show();
   state->holdFocus();
   applyCursor(*state);
+  pressWaitingKeys(*state);
   while (w.events.empty() && w.open) {
     if (!state->window->shown()) {  // unmapped from outside: as the system's close command
       input::close(w);

@@ -8,13 +8,10 @@
 //   wait()    refresh, then Fl::wait() until the user's action has queued an event
 //   hide()    unmap;   release()  delete the widgets
 //
-// Keys: Enter presses the focused button, or the default button from any other control; Escape
-// the Escape button (both through input::key, after the focused entry has been accepted). Tab and
-// Shift+Tab move through the controls in definition order; arrows move through an option group's
-// radios (each chosen as by a click); a drop-down list steps its rows with Down and Up and opens
-// with Alt+Down or F4; a list box takes Home, End, the page keys and a row's first letter. Alt
-// with a "&" letter presses that button or check box, or moves to the control after that prompt.
-// The close box is the system's close command. The button that takes Enter carries a dark frame.
+// Keys: every key goes to the runtime's key rules (runtime/window/input.h) before a widget sees
+// it (keys.cpp); a text control's widget gets only the keys the rules leave to it (its editing and
+// caret), and a drop-down list opened by the keys shows FLTK's menu of its rows. The close box is
+// the system's close command. The button that takes Enter carries a dark frame.
 //
 // Below the definition's area each window has a status line with the focused control's message.
 //
@@ -29,9 +26,9 @@
 // takes the focus before its press is reported).
 //
 // Files: fltk.h (the backend's maker and facts, for the chooser, tests and benchmarks), widgets.h
-// (the widget classes), window_state.h (one window's widgets and input), display.h (locale,
-// scheme, scale), fonts.h (fonts, dialog units), xpm.h (pictures). This header is internal to
-// runtime/ui/fltk.
+// (the widget classes), window_state.h (one window's widgets and input), keys.h (the keyboard),
+// display.h (locale, scheme, scale), fonts.h (fonts, dialog units), xpm.h (pictures). This header
+// is internal to runtime/ui/fltk.
 #ifndef ZOV_RUNTIME_UI_FLTK_FLTK_BACKEND_H
 #define ZOV_RUNTIME_UI_FLTK_FLTK_BACKEND_H
 

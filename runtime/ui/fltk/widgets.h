@@ -1,8 +1,8 @@
-// The FLTK widgets of the backend's windows, one class per kind of control, with the keyboard
-// habits of a desktop dialog: arrows move through an option group's radios, a drop-down list
-// steps its rows closed (Alt+Down or F4 opens it), a list box takes Home, End, the page keys and a
-// row's first letter, and the button that takes Enter carries the dark frame. The widgets report
-// what the user did to their window through WidgetEvents; they never touch the window model.
+// The FLTK widgets of the backend's windows, one class per kind of control: the button that takes
+// Enter carries the dark frame, a drop-down list opens when the keyboard rules say so, a list box
+// draws its rows through the list's format. The widgets report what the user did with the mouse
+// and in a text control through WidgetEvents; they never touch the window model. Which control a
+// key goes to and what it does is the runtime's rule (runtime/window/input.h), not a widget's.
 #ifndef ZOV_RUNTIME_UI_FLTK_WIDGETS_H
 #define ZOV_RUNTIME_UI_FLTK_WIDGETS_H
 
@@ -22,17 +22,13 @@
 namespace zovrt::fltk {
 
 // What the widgets of one window tell it (WindowState implements it). index: the control's place
-// in the window's definition order.
+// in the window's definition order. Keys are not among them: the backend takes every key before
+// a widget sees it (runtime/ui/fltk/keys.cpp) and hands a widget only the keys that are its own.
 class WidgetEvents {
  public:
   virtual ~WidgetEvents() = default;
   virtual void focused(size_t index) = 0;                       // the user gave the widget the focus
   virtual void activated(size_t index, Fl_Widget *widget) = 0;  // the widget's callback
-  virtual void focusAfter(size_t index) = 0;                    // a prompt's mnemonic
-  virtual void stepRadio(size_t index, int step) = 0;           // an arrow key on a radio
-  virtual void selectRow(size_t index, long row) = 0;           // a key moved a list's selection
-  virtual void enterKey() = 0;
-  virtual void escapeKey() = 0;
   virtual void closeBox() = 0;
 };
 
@@ -75,32 +71,20 @@ class Button : public Focusing<Fl_Button> {
   int mark_width_;
 };
 
-// A radio of an option group: the arrow keys choose the group's next or previous radio.
-class Radio : public Focusing<Fl_Round_Button> {
- public:
-  using Focusing<Fl_Round_Button>::Focusing;
-  int handle(int event) override;
-};
-
-// A drop-down list: Down and Up step the selection without opening it; Alt+Down, Alt+Up or F4
-// (and the space key, as before) open it.
+// A drop-down list. open() shows its rows below it on the selected row, as the keyboard opens it
+// (Alt+Down, F4); it returns the row picked (0-based), or -1 when it closed without a pick. A click
+// opens it as FLTK does.
 class DropList : public Focusing<Fl_Choice> {
  public:
   using Focusing<Fl_Choice>::Focusing;
-  int handle(int event) override;
-
- private:
-  void open();
+  int open();
 };
 
-// A list box. Up, Down, Home, End, Page Up and Page Down move the selection, a letter moves it to
-// the next row that starts with it. Enter is left to the window (its buttons), as in every other
-// control; FLTK's browser would keep it for itself. Rows are drawn through the list's format: the
-// first column's indent, and the line of a column with a right border ("|").
+// A list box. Rows are drawn through the list's format: the first column's indent, and the line
+// of a column with a right border ("|").
 class Browser : public Focusing<Fl_Hold_Browser> {
  public:
   using Focusing<Fl_Hold_Browser>::Focusing;
-  int handle(int event) override;
   void format(int indent, std::vector<int> borders) {
     indent_ = indent;
     borders_ = std::move(borders);
@@ -110,20 +94,14 @@ class Browser : public Focusing<Fl_Hold_Browser> {
   void item_draw(void *item, int X, int Y, int W, int H) const override;
 
  private:
-  long keyTarget(int key, const char *text) const;  // the row a key moves to; 0 none
   int indent_ = 0;
   std::vector<int> borders_;  // right edges of the columns that have a border, from the row start
 };
 
-// A prompt or static text; a prompt's "&" letter with Alt moves to the control after it.
+// A prompt or static text; a prompt's "&" letter is underlined.
 class Label : public Fl_Box {
  public:
-  Label(Ref *ref, int x, int y, int w, int h, bool mnemonic);
-  int handle(int event) override;
-
- private:
-  Ref *ref_;
-  bool mnemonic_;
+  Label(int x, int y, int w, int h, bool mnemonic);
 };
 
 // The frame of an option group or group with its caption: the frame's top line runs through the
@@ -157,12 +135,12 @@ class Shape : public Fl_Widget {
   void draw() override;
 };
 
-// The window; Enter and Escape go to the window's buttons, the close box is the close command.
+// The window; the close box is the close command.
 class DialogWindow : public Fl_Double_Window {
  public:
   DialogWindow(WidgetEvents &events, int w, int h);
-  int handle(int event) override;
   void draw() override;
+  WidgetEvents &events() const { return events_; }
 
  private:
   WidgetEvents &events_;

@@ -1,5 +1,6 @@
-// The focus of a window's widgets and the user's actions they report (see window_state.h): each
-// turned into the runtime's input functions, then the widgets brought back in step with the model.
+// The focus of a window's widgets and the user's actions they and the keyboard report (see
+// window_state.h): each turned into the runtime's input functions, then the widgets brought back in
+// step with the model.
 #include "runtime/ui/fltk/window_state.h"
 
 #include <FL/Fl_Input_.H>
@@ -51,65 +52,55 @@ void WindowState::holdFocus() {
   applyFocus(widget);
 }
 
-Control *WindowState::focusedControl() {
-  Fl_Widget *focus = Fl::focus();
-  for (Control &c : model.controls)
-    if (focus != nullptr && slots_[c.index].widget == focus) return &c;
-  return nullptr;
+// An ENTRY or TEXT whose text the rules selected (the focus came by the keyboard or the program)
+// shows it selected, so that typing replaces it.
+void WindowState::selectText(const Control *c, Fl_Widget *widget) {
+  if (c == nullptr || widget == nullptr || !c->text_selected) return;
+  if (c->def.type != ControlType::Entry && c->def.type != ControlType::Text) return;
+  auto *input = static_cast<Fl_Input_ *>(widget);
+  input->position(input->size(), 0);
 }
 
 void WindowState::focused(size_t index) {
   if (syncing) return;
   Control &c = model.controls[index];
-  if (c.def.feq == 0) return;
+  // The window getting the display's focus back gives its widget the focus again: no move.
+  if (c.def.feq == 0 || c.def.feq == model.focus) return;
   input::focus(model, c);
   applied_focus_ = model.focus;
   applied_widget_ = focusWidget(model.focus);
 }
 
-void WindowState::focusAfter(size_t index) {
-  for (size_t i = index + 1; i < model.controls.size(); ++i) {
-    Fl_Widget *widget = slots_[i].widget;
-    if (widget != nullptr && model.controls[i].takesFocus() && widget->visible() && widget->active() &&
-        widget->take_focus())
-      return;
-  }
-}
-
-// Enter and Escape: the entry being edited is accepted first, as leaving it for the button would.
-void WindowState::enterKey() {
-  if (Control *c = focusedControl(); c != nullptr && (c->def.type == ControlType::Entry || c->def.type == ControlType::Text))
-    input::accept(model, *c);
-  input::key(model, "Enter");
-}
-
-void WindowState::escapeKey() { input::key(model, "Escape"); }
-
 void WindowState::closeBox() { input::close(model); }
 
-// An arrow key on a radio: the next or previous radio of its option group that a person can
-// choose (round the group), chosen as by a click.
-void WindowState::stepRadio(size_t index, int step) {
-  Control &c = model.controls[index];
-  Control *option = model.byFeq(c.def.parent);
-  if (option == nullptr) return;
-  std::vector<const Control *> radios = model.radios(*option);
-  size_t n = radios.size(), i = size_t(c.def.radio - 1);
-  if (c.def.radio < 1 || i >= n) return;
-  for (size_t k = 1; k < n; ++k) {
-    const Control *next = radios[(i + n + (step > 0 ? k : n - k)) % n];
-    if (model.visible(*next) && model.enabled(*next)) {
-      input::click(model, model.controls[next->index]);
-      sync();
-      return;
-    }
+// The keys: the runtime's rules first. A key they leave to the focused ENTRY or TEXT goes to its
+// widget alone (its editing and caret), not to FLTK's own focus moves and shortcuts; a key the
+// rules have no name for is the text control's too (a dead key, a control letter), and nothing
+// elsewhere.
+int WindowState::keyPressed(const input::Key *key, uint64_t time) {
+  Control *focused = model.byFeq(model.focus);
+  bool text = focused != nullptr && (focused->def.type == ControlType::Entry || focused->def.type == ControlType::Text);
+  int r = key != nullptr ? input::key(model, *key, time) : text ? input::kOwnKey : 0;
+  if (r == input::kOwnKey) {
+    if (Fl_Widget *widget = Fl::focus(); widget != nullptr && widget->window() == window.get()) widget->handle(FL_KEYBOARD);
+    return 1;
   }
+  sync();
+  if (Control *c = model.byFeq(model.focus); c != nullptr && c->dropped) openDrop(*c);
+  return 1;
 }
 
-// A key moved a list's selection (a drop-down list stays closed).
-void WindowState::selectRow(size_t index, long row) {
-  if (syncing) return;
-  input::select(model, model.controls[index], row);
+// A drop-down list that the keys opened: its rows shown until one is picked (new selection, then
+// accepted) or it closes without a pick.
+void WindowState::openDrop(Control &c) {
+  auto *list = dynamic_cast<DropList *>(slots_[c.index].widget);
+  if (list == nullptr) {
+    input::closeDrop(model, c);
+    return;
+  }
+  int row = list->open();
+  if (row >= 0) input::pick(model, c, row + 1);
+  else input::closeDrop(model, c);
   sync();
 }
 

@@ -114,7 +114,7 @@ Fl_Widget *WindowState::makeWidget(Control &c, Ref *ref) {
       break;
     case ControlType::Prompt:
     case ControlType::String: {
-      auto *label = new Label(ref, 0, 0, 1, 1, c.def.type == ControlType::Prompt);
+      auto *label = new Label(0, 0, 1, 1, c.def.type == ControlType::Prompt);
       label->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
       // A text is drawn on the dialog's background, as a desktop draws it: a caption placed over
       // a frame's line hides the line behind it rather than being cut by it.
@@ -132,7 +132,7 @@ Fl_Widget *WindowState::makeWidget(Control &c, Ref *ref) {
       break;
     }
     case ControlType::Radio: {
-      auto *radio = new Radio(ref, 0, 0, 1, 1);
+      auto *radio = new Focusing<Fl_Round_Button>(ref, 0, 0, 1, 1);
       radio->type(FL_RADIO_BUTTON);
       radio->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
       widget = radio;
@@ -214,7 +214,7 @@ void WindowState::build() {
   }
   // The status line: one line of the window font below the definition's area, the focused
   // control's message in it.
-  status = new Label(nullptr, 0, std::max(1, du.py(model.h)), window->w(), statusHeight(), false);
+  status = new Label(0, std::max(1, du.py(model.h)), window->w(), statusHeight(), false);
   status->box(FL_THIN_DOWN_BOX);
   status->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
   status->labelfont(font.face);
@@ -367,7 +367,10 @@ void WindowState::syncControl(Control &c, Slot &slot) {
     case ControlType::Text: {
       auto *input = static_cast<Fl_Input_ *>(widget);
       std::string shown = toWidget(c.contents);
-      if (shown != input->value()) input->value(shown.c_str());
+      if (shown != input->value()) {
+        input->value(shown.c_str());
+        if (c.text_selected && model.focus == c.def.feq) input->position(input->size(), 0);
+      }
       break;
     }
     case ControlType::Check: {
@@ -467,6 +470,7 @@ void WindowState::sync() {
     applied_focus_ = model.focus;
     applied_widget_ = widget;
     applyFocus(widget);
+    selectText(model.byFeq(model.focus), widget);
   }
   syncStatus();
   syncing = false;

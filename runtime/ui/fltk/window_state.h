@@ -56,12 +56,11 @@ class WindowState : public Window::BackendState, public WidgetEvents {
   // What the widgets report (widgets.h).
   void focused(size_t index) override;
   void activated(size_t index, Fl_Widget *widget) override;
-  void focusAfter(size_t index) override;
-  void stepRadio(size_t index, int step) override;
-  void selectRow(size_t index, long row) override;
-  void enterKey() override;
-  void escapeKey() override;
   void closeBox() override;
+
+  // A key pressed in the window (keys.cpp): the runtime's rules take it, or hand it to the focused
+  // text control's widget. Fl's event state holds the key. Returns 1 (the key is used up).
+  int keyPressed(const input::Key *key, uint64_t time);
 
   FltkBackend &backend;
   Window &model;
@@ -91,9 +90,10 @@ class WindowState : public Window::BackendState, public WidgetEvents {
   void redrawControl(Fl_Widget *widget);
   int statusHeight() const;
   Fl_Image *picture(const std::string &name);
-  Control *focusedControl();
   Fl_Widget *focusWidget(int feq);
   void applyFocus(Fl_Widget *widget);
+  void selectText(const Control *c, Fl_Widget *widget);
+  void openDrop(Control &c);
 
   std::vector<Slot> slots_;
   std::vector<std::unique_ptr<Ref>> refs_;
