@@ -59,9 +59,24 @@ ZOV_API int zov_ui_int(const zov_ui *ui, const char *use, const char *what);
 
 /* Performs one user action: "click" (press a button, flip a check box, choose a radio), "type"
  * (replace an entry's or text's contents with arg), "pick" (select row arg of a list),
- * "dblclick" (double-click row arg), "key" (arg "Enter" or "Escape"), "close" (the system's close
- * command; use NULL). Returns 0, -1 for an unknown control or action, -2 for a control that is
- * hidden or disabled.
+ * "dblclick" (double-click row arg), "key" (press the key arg; with a use name the focus moves to
+ * that control first, as a click into it), "close" (the system's close command; use NULL).
+ * Returns 0, -1 for an unknown control, action or key name, -2 for a control that is hidden or
+ * disabled.
+ *
+ * Key names (letter case ignored): Tab, Up, Down, Left, Right, Home, End, PageUp, PageDown, Space,
+ * F4, Enter, Escape, BackSpace, Delete, or one character typed as itself ("a", "B", "7"), each
+ * with "shift+", "alt+" or "ctrl+" in front if need be ("shift+Tab", "alt+Down", "alt+p"). A key
+ * does what it does in the real windows: Tab and shift+Tab move through the controls (an option
+ * group is one stop, entered on its selected radio; an entry reached so has its text selected, so
+ * that typing replaces it); Enter presses the focused button, else the default button (in a
+ * multi-line text it is a new line); Escape the Escape button; Alt with a letter the control whose
+ * text marks it with "&"; arrows choose an option group's radios and step a list's rows (a
+ * drop-down list stays closed and is accepted when the focus leaves it or a button is pressed);
+ * Home, End and the page keys move in a list; letters find a list's row by its first letters;
+ * F4, Alt+Down and Space open a drop-down list, where Up, Down, Enter and Escape work; in an entry
+ * or text the characters, Space, BackSpace, Delete and the caret keys edit as a text box does.
+ * Keys carry no delay: letters of one script search a list together until the script pauses.
  *
  * The runtime's own windows:
  *   "MESSAGE"        ?TEXT (the message, lines joined by LF), ?OK

@@ -302,12 +302,13 @@ TEST_F(WindowTest, EnterPressesTheDefaultButtonAndEscapeTheEscapeButton) {
 }
 
 // A key with a use name is pressed in that control: the focus moves there first; a control the
-// window lacks, or one that takes no focus, refuses the key and nothing is pressed.
+// window lacks, one that takes no focus, or a name that is no key refuses the key and nothing is
+// pressed.
 TEST_F(WindowTest, AKeyInAControlMovesTheFocusThereFirst) {
   Script s({[](zov_ui *ui) {
               EXPECT_EQ(zov_ui_act(ui, "key", "?NOSUCH", "Enter"), -1);
               EXPECT_EQ(zov_ui_act(ui, "key", "?NAMEPROMPT", "Enter"), -1);
-              EXPECT_EQ(zov_ui_act(ui, "key", "?FLAG", "Tab"), -1);
+              EXPECT_EQ(zov_ui_act(ui, "key", "?FLAG", "Spacebar"), -1);
               EXPECT_STREQ(zov_ui_str(ui, nullptr, "focus"), "?NAME");
               EXPECT_EQ(zov_ui_act(ui, "key", "?FLAG", "Enter"), -2);  // OK is disabled: only the focus moved
               EXPECT_STREQ(zov_ui_str(ui, nullptr, "focus"), "?FLAG");

@@ -139,8 +139,9 @@ TEST_F(HabitsGui, ArrowsInAnOptionGroup) {
   }
 }
 
-// ?LIST1 with three printers: Down and Up step the selection closed, each a new selection; Alt+Down
-// and F4 open the list, and a row picked there closes it (new selection, then accepted).
+// ?LIST1 with three printers: Down and Up step the selection closed, each a new selection, and the
+// list is accepted when Escape presses Cancel (unless the row is the one it had); Alt+Down and F4
+// open the list, and a row picked there closes it (new selection, then accepted).
 TEST_F(HabitsGui, DropDownListKeys) {
   constexpr int kList = 6;
   struct Case {
@@ -148,8 +149,8 @@ TEST_F(HabitsGui, DropDownListKeys) {
     Events events;
     long selected;
   } cases[] = {
-      {"Down", {{EVENT_NEWSELECTION, kList}}, 2},
-      {"Down Down Down", {{EVENT_NEWSELECTION, kList}, {EVENT_NEWSELECTION, kList}}, 3},  // the last row stays
+      {"Down", {{EVENT_NEWSELECTION, kList}, {EVENT_ACCEPTED, kList}}, 2},
+      {"Down Down Down", {{EVENT_NEWSELECTION, kList}, {EVENT_NEWSELECTION, kList}, {EVENT_ACCEPTED, kList}}, 3},
       {"Down Up Up", {{EVENT_NEWSELECTION, kList}, {EVENT_NEWSELECTION, kList}}, 1},
       {"alt+Down Down Return", {{EVENT_NEWSELECTION, kList}, {EVENT_ACCEPTED, kList}}, 2},
       {"F4 Down Down Return", {{EVENT_NEWSELECTION, kList}, {EVENT_ACCEPTED, kList}}, 3},

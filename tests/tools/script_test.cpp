@@ -61,8 +61,11 @@ TEST(ScriptReader, BadLinesAreNamed) {
       {"pick ?BROWSE 0", "pick needs a row number"},
       {"pick ?BROWSE two", "pick needs a row number"},
       {"dblclick ?BROWSE 2 3", "dblclick needs a row number"},
-      {"key", "key needs Enter or Escape"},
-      {"key Space", "key needs Enter or Escape"},
+      {"key", "key needs one key's name"},
+      {"key Spacebar", "key needs one key's name"},
+      {"key hyper+a", "key needs one key's name"},
+      {"key ?LIST1 Down Down", "key needs one key's name"},
+      {"pause now", "pause takes nothing after it"},
       {"close now", "close takes nothing after it"},
       {"window", "window needs one window name"},
   };
