@@ -59,16 +59,15 @@ enum class By { Keyboard, Mouse };
 // The focus moves to c; an edited control that loses it is accepted first. An ENTRY or TEXT that
 // the keyboard moves the focus into has its text selected; a click places the caret.
 void moveFocus(Window &w, Control &c, By by) {
-  if (w.focus != c.def.feq) {
-    if (Control *old = w.byFeq(w.focus)) {
-      if (editable(*old)) accept(w, *old);
-      acceptList(w, *old);
-      old->text_selected = false;
-    }
-    w.focus = c.def.feq;
-    changed(w, nullptr);
+  if (editable(c)) c.text_selected = by == By::Keyboard;  // before a backend shows the new focus
+  if (w.focus == c.def.feq) return;
+  if (Control *old = w.byFeq(w.focus)) {
+    if (editable(*old)) accept(w, *old);
+    acceptList(w, *old);
+    old->text_selected = false;
   }
-  if (editable(c)) c.text_selected = by == By::Keyboard;
+  w.focus = c.def.feq;
+  changed(w, nullptr);
 }
 
 // The length of the UTF-8 character that lead byte b starts (1 for a byte that starts none).
