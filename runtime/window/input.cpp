@@ -279,7 +279,7 @@ bool rowStartsWith(const std::string &row, const std::string &letters) {
 // from the row after the selected one, so that it steps through the rows that start with it.
 long typeAhead(Window &w, const Control &c, const std::string &ch, KeyTime at, long now) {
   const std::string letter = lowerAscii(ch);
-  if (w.typed_feq != c.def.feq || at < w.typed_at || at - w.typed_at > g_type_ahead_ms) w.typed.clear();
+  if (w.typed_feq != c.def.feq || at < w.typed_at || at - w.typed_at >= g_type_ahead_ms) w.typed.clear();
   w.typed_feq = c.def.feq;
   w.typed_at = at;
   w.typed += letter;

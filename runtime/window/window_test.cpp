@@ -717,5 +717,123 @@ TEST(ListRows, NumbersAndSeveralColumnsAreShownThroughTheirPictures) {
   freewindow(w);
 }
 
+// ---- Keys ----
+
+// What a key script leaves in "T$ALL": its events between the opening and the closing, the focus,
+// the entry's text, the memo, the option group's radio and the two lists' rows.
+struct KeyOutcome {
+  std::vector<Seen> events;
+  std::string focus, name, memo;
+  long choice = 0, rows = 0, drop = 0;
+};
+
+// Plays one key per wait ("?USE KEY" presses it in that control), over a window that opens on its
+// entry, which holds "Ann", whose list box holds one, two, three and whose drop-down list alpha,
+// beta, gamma with alpha selected. OK and Cancel end it (the focus is then "").
+KeyOutcome playKeys(const std::vector<std::string> &keys) {
+  Steps steps;
+  KeyOutcome out;
+  for (const std::string &k : keys)
+    steps.push_back([k](zov_ui *ui) {
+      size_t blank = k.find(' ');
+      std::string use = blank == std::string::npos ? "" : k.substr(0, blank);
+      EXPECT_EQ(zov_ui_act(ui, "key", use.empty() ? nullptr : use.c_str(), k.substr(blank + 1).c_str()), 0) << k;
+    });
+  steps.push_back([&out](zov_ui *ui) {
+    const char *focus = zov_ui_str(ui, nullptr, "focus");
+    out.focus = focus ? focus : "";
+    out.name = zov_ui_str(ui, "?NAME", "text");
+    out.memo = zov_ui_str(ui, "?MEMO", "text");
+    out.choice = zov_ui_int(ui, "?CHOICE", "value");
+    out.rows = zov_ui_int(ui, "?ROWS", "value");
+    out.drop = zov_ui_int(ui, "?DROP", "value");
+  });
+  Script s(steps);
+  AllValues v;
+  assignstr(v.name, sizeof v.name, "Ann");
+  for (const char *r : {"one", "two", "three"}) v.add(v.rows, r);
+  for (const char *r : {"alpha", "beta", "gamma"}) v.add(v.drops, r);
+  auto seen = runAll(v, [] {
+    if (EVENT() == EVENT_OPENWINDOW) SetPropV(kDrop, PROP_SELECTED, 1);
+    return ACCEPTED() == kOk || ACCEPTED() == kCancel;
+  });
+  for (const Seen &e : seen)
+    if (e.event != EVENT_OPENWINDOW && e.event != EVENT_CLOSEWINDOW) out.events.push_back(e);
+  return out;
+}
+
+TEST_F(WindowTest, KeyScriptsOnEveryKindOfControl) {
+  const Seen newRow{EVENT_NEWSELECTION, kDrop}, dropAccepted{EVENT_ACCEPTED, kDrop}, ok{EVENT_ACCEPTED, kOk};
+  struct Case {
+    std::vector<std::string> keys;
+    std::vector<Seen> events;
+    const char *focus;
+  } cases[] = {
+      // Tab stops in definition order, an option group one stop (entered on its first radio when
+      // none is selected), shift+Tab round from the first to the last.
+      {{"Tab", "Tab"}, {}, "?CHOICE:RADIO1"},
+      {{"Tab", "Tab", "Tab"}, {}, "?ROWS"},
+      {{"shift+Tab"}, {}, "?CANCEL"},
+      {{"Tab", "Tab", "Down"}, {{EVENT_ACCEPTED, kRadio2}}, "?CHOICE:RADIO2"},
+      {{"Tab", "Tab", "Down", "Tab", "shift+Tab"}, {{EVENT_ACCEPTED, kRadio2}}, "?CHOICE:RADIO2"},
+      // A drop-down list stepped by keys is accepted once, when the focus leaves it or before a
+      // button is pressed; back on the row it had, it is not accepted at all.
+      {{"?DROP Down", "Down", "Tab"}, {newRow, newRow, dropAccepted}, "?MEMO"},
+      {{"?DROP Down", "Up", "Tab"}, {newRow, newRow}, "?MEMO"},
+      {{"?DROP End", "Enter"}, {newRow, dropAccepted, ok}, ""},  // OK closes the window
+      {{"?DROP g", "Tab", "shift+Tab", "Tab"}, {newRow, dropAccepted}, "?MEMO"},
+      // Opened, it takes Up, Down, Enter and Escape; Escape then closes it, a second one presses
+      // Cancel.
+      {{"?DROP alt+Down", "Down", "Down", "Enter"}, {newRow, dropAccepted}, "?DROP"},
+      {{"?DROP F4", "Down", "Escape", "Escape"}, {{EVENT_ACCEPTED, kCancel}}, ""},
+      // Mnemonics: a check box is pressed, a prompt moves to its entry.
+      {{"alt+f", "alt+n"}, {{EVENT_ACCEPTED, kFlag}}, "?NAME"},
+      {{"Tab", "f"}, {{EVENT_ACCEPTED, kFlag}}, "?FLAG"},
+  };
+  for (const Case &c : cases) {
+    std::string keys;
+    for (const std::string &k : c.keys) keys += k + ", ";
+    SCOPED_TRACE(keys);
+    KeyOutcome got = playKeys(c.keys);
+    EXPECT_EQ(got.events, c.events);
+    EXPECT_EQ(got.focus, c.focus);
+  }
+}
+
+// Typing in an entry and a text: the entry the window opens on has its text selected, so typing
+// replaces it; a click (a key given with the control) puts the caret at the end; Enter in the text
+// is a new line; the entry keeps its picture's ten characters.
+TEST_F(WindowTest, KeysTypeInEntriesAndTexts) {
+  EXPECT_EQ(playKeys({"B", "o", "b"}).name, "Bob");
+  EXPECT_EQ(playKeys({"?NAME e", "BackSpace", "BackSpace", "y"}).name, "Any");
+  EXPECT_EQ(playKeys({"Home", "x", "End", "Left", "Delete"}).name, "xAn");
+  EXPECT_EQ(playKeys({"?NAME Space", "L", "e", "e", "1", "2", "3", "4", "5", "6"}).name, "Ann Lee123");
+  KeyOutcome memo = playKeys({"?MEMO O", "n", "e", "Enter", "T", "w", "o"});
+  EXPECT_EQ(memo.memo, "One\r\nTwo");
+  EXPECT_EQ(memo.events, std::vector<Seen>{});
+}
+
+// Letters typed one after another find a row by its first letters; the same letter again steps
+// through the rows that start with it; a pause (or an interval of 0) starts a new search.
+TEST_F(WindowTest, TypedLettersFindARow) {
+  EXPECT_EQ(playKeys({"?ROWS t"}).rows, 2);
+  EXPECT_EQ(playKeys({"?ROWS t", "h"}).rows, 3);
+  EXPECT_EQ(playKeys({"?ROWS t", "t"}).rows, 3);
+  EXPECT_EQ(playKeys({"?ROWS o", "n"}).rows, 1);
+  Script pausing({[](zov_ui *ui) { zov_ui_act(ui, "key", "?ROWS", "t"); },
+                  [](zov_ui *ui) {
+                    input::pauseTyping();
+                    zov_ui_act(ui, "key", "?ROWS", "h");
+                    EXPECT_EQ(zov_ui_int(ui, "?ROWS", "value"), 2);  // "h" alone finds nothing
+                  }});
+  AllValues v;
+  for (const char *r : {"one", "two", "three"}) v.add(v.rows, r);
+  runAll(v);
+  unsigned interval = input::typeAheadInterval();
+  input::setTypeAheadInterval(0);
+  EXPECT_EQ(playKeys({"?ROWS t", "h"}).rows, 2);
+  input::setTypeAheadInterval(interval);
+}
+
 }  // namespace
 }  // namespace zovrt
