@@ -24,6 +24,7 @@ namespace {
 
 // A key event as FLTK gave it.
 struct KeyEvent {
+  const WindowState *window = nullptr;  // the window it was pressed in
   int keysym = 0;
   std::string text;
   int state = 0;
@@ -128,10 +129,12 @@ int menuKey(Fl_Window *window) {
 int dispatch(int event, Fl_Window *window) {
   if (event != FL_KEYBOARD) return Fl::handle_(event, window);
   if (Fl::grab() != nullptr) return menuKey(window);
+  if (Fl::modal() != nullptr) window = Fl::modal();  // a window shown over others takes their keys
   WindowState *state = stateOf(window);
   if (state == nullptr) return Fl::handle_(event, window);
   if (!state->model.events.empty() || !waiting().empty()) {
     waiting().push_back(current());
+    waiting().back().window = state;
     return 1;
   }
   return press(*state, current());
@@ -142,12 +145,17 @@ int dispatch(int event, Fl_Window *window) {
 void takeKeys() { Fl::event_dispatch(dispatch); }
 
 void pressWaitingKeys(WindowState &state) {
-  while (!waiting().empty() && state.model.open && state.model.events.empty()) {
+  // Keys pressed in a window that waits under this one stay for it.
+  while (!waiting().empty() && waiting().front().window == &state && state.model.open && state.model.events.empty()) {
     KeyEvent k = waiting().front();
     waiting().pop_front();
     restore(k);
     press(state, k);
   }
+}
+
+void forgetKeys(const WindowState &state) {
+  std::erase_if(waiting(), [&](const KeyEvent &k) { return k.window == &state; });
 }
 
 }  // namespace zovrt::fltk

@@ -14,6 +14,9 @@ void takeKeys();
 // at the first that queues an event.
 void pressWaitingKeys(WindowState &state);
 
+// Drops the keys that still wait for a window whose widgets go (the window is released).
+void forgetKeys(const WindowState &state);
+
 }  // namespace zovrt::fltk
 
 #endif

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "runtime/ui/fltk/fltk_backend.h"
+#include "runtime/ui/fltk/keys.h"
 
 namespace zovrt::fltk {
 
@@ -72,6 +73,7 @@ std::string menuLabel(const std::string &row) {
 WindowState::WindowState(FltkBackend &b, Window &m) : backend(b), model(m) {}
 
 WindowState::~WindowState() {
+  forgetKeys(*this);
   backend.forget(this);
   if (window) window->hide();
   window.reset();  // deletes the widgets with it
