@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "runtime/window/input.h"
 #include "tools/script.h"
 #include "tools/shown.h"
 
@@ -31,12 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   for (const zovtool::Script::Line &line : script.lines()) {
     const std::string &a = line.action;
-    if (a != "click" && a != "type" && a != "pick" && a != "dblclick" && a != "key" && a != "close" && a != "window")
+    if (a != "click" && a != "type" && a != "pick" && a != "dblclick" && a != "key" && a != "close" && a != "pause" &&
+        a != "window")
       std::abort();
     if (!line.use.empty() && line.use[0] != '?') std::abort();
     if ((a == "click" || a == "type" || a == "pick" || a == "dblclick") && line.use.empty()) std::abort();
     if ((a == "pick" || a == "dblclick") && (line.arg.empty() || std::stol(line.arg) < 1)) std::abort();
-    if (a == "key" && line.arg != "Enter" && line.arg != "Escape") std::abort();
+    zovrt::input::Key key;
+    if (a == "key" && !zovrt::input::parseKey(line.arg, &key)) std::abort();
     if (line.text.find('\0') != std::string::npos || line.arg.find('\0') != std::string::npos) std::abort();
   }
   // The message escaper on the same bytes: printable and, cut, bounded.
