@@ -10,8 +10,8 @@
 //                   over it are gone) and gives it the keyboard
 //   "pause"         the person stops typing for longer than the type-ahead interval
 //   "type TEXT"     TEXT typed, one character after another, where the focus is
-//   "click ?USE"    a click in the middle of the control (buttons only: a click into a text
-//                   puts the caret where it falls)
+//   "click ?USE"    a click in the middle of the control (a click into a text puts the caret
+//                   where it falls: only into one whose text ends before its middle)
 //   anything else   one key, by the name the scripts use ("Tab", "shift+Tab", "alt+p", "Down")
 // A row's command may name "{folder}" (a folder with the sample cover sheets) and "{system}" (a
 // system data file whose Purge All mark is set); with "lock": true another workstation holds the
