@@ -5,6 +5,7 @@
 #include "runtime/window/input.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 

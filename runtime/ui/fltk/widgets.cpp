@@ -5,8 +5,6 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 
 namespace zovrt::fltk {
 namespace {
