@@ -65,7 +65,7 @@ struct Key {
   bool shift = false, alt = false, ctrl = false;
 };
 // Reads a key name; false when it names no key.
-ZOVRT_API bool parseKey(const std::string &text, Key *key);
+bool parseKey(const std::string &text, Key *key);
 
 // The key clock, in milliseconds: what "typed within a short time" is measured on. Real windows
 // stamp a key with the time their display gave it; the automation backend with the runtime's
@@ -73,7 +73,7 @@ ZOVRT_API bool parseKey(const std::string &text, Key *key);
 // past the type-ahead interval, as a person who stops typing for a moment.
 using KeyTime = uint64_t;
 KeyTime scriptClock();
-ZOVRT_API void pauseTyping();
+void pauseTyping();
 // Letters typed within this many milliseconds of each other search a list together (1000).
 unsigned typeAheadInterval();
 void setTypeAheadInterval(unsigned ms);
