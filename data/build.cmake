@@ -1,6 +1,31 @@
-# libzov's link: the version script exports exactly the names of the export table. The data
-# unit tests: layouts, start-up state.
+# libzov's link: exactly the names of the export table (data/exports.cpp) are exported, by the
+# version script on Linux and, on Windows, by zov.def made from the table itself (with the
+# table's ordinals). The data unit tests: layouts, start-up state.
+if(WIN32)
+  set(ZOV_DEF ${CMAKE_BINARY_DIR}/zov.def)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/exports.cpp)
+  file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/exports.cpp rows REGEX "^ *{[0-9]+, \"[^\"]+\", k(Procedure|Data),")
+  set(def "; The exports of zov.dll with their ordinals, made from data/exports.cpp at configure time.\nLIBRARY zov.dll\nEXPORTS\n")
+  set(count 0)
+  foreach(row ${rows})
+    string(REGEX MATCH "{([0-9]+), \"([^\"]+)\", k(Procedure|Data)," _ "${row}")
+    set(line "  \"${CMAKE_MATCH_2}\" @${CMAKE_MATCH_1}")
+    if(CMAKE_MATCH_3 STREQUAL "Data")
+      string(APPEND line " DATA")
+    endif()
+    string(APPEND def "${line}\n")
+    math(EXPR count "${count} + 1")
+  endforeach()
+  if(NOT count EQUAL 60)
+    message(FATAL_ERROR "data/exports.cpp: ${count} rows of the export table were read, not 60")
+  endif()
+  file(CONFIGURE OUTPUT ${ZOV_DEF} CONTENT "${def}" @ONLY)
+  target_link_options(zov PRIVATE ${ZOV_DEF})
+  set_property(TARGET zov APPEND PROPERTY LINK_DEPENDS ${ZOV_DEF})
+  target_compile_definitions(zov PRIVATE ZOV_PRODUCT_INTERNAL)
+else()
 target_link_options(zov PRIVATE "-Wl,--version-script=${CMAKE_CURRENT_LIST_DIR}/libzov.map")
 set_property(TARGET zov APPEND PROPERTY LINK_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/libzov.map")
+endif()
 
 zov_unit_tests(zov_data_tests data zov zovrt)

@@ -1,8 +1,9 @@
 // Module state and start-up of the product: the exported path and name variables, the open
-// counters, and the two initialisers that the window runtime runs when a process loads the
-// library. The library constructor hands the runtime the module descriptor (__sysinit); the
-// destructor hands it back (__systerm). Thread attach and detach have no counterpart here.
-#include <dlfcn.h>
+// counters, the two initialisers that the window runtime runs when a process loads the library,
+// and the module descriptor that hands them to it. The platform's entry point (entry_posix.cpp,
+// entry_win32.cpp) gives the descriptor to the runtime at process attach and takes it back at
+// process detach.
+#include "data/module.h"
 
 #include <cstdint>
 #include <iterator>
@@ -67,10 +68,14 @@ void *const kVariables[] = {REP_Path,    FAX_Path, DTL_Path,      SYS_Path,  CVR
                             MetaPath,    WorkingPath, ResetTMP,   Copy_Filename,
                             &REP_Open,   &FAX_Open, &DTL_Open,    &SYS_Open, &CVR_Open, &JOB_Open};
 
-// The module descriptor. Built on first use rather than as a namespace-scope constant: its
-// resource sizes come from another file, so a constant here would be filled in by a dynamic
-// initialiser, and the library constructor below may run before that initialiser does.
-const zovrt::ModuleDescriptor &descriptor() {
+}  // namespace
+
+namespace zov {
+
+// Built on first use rather than as a namespace-scope constant: its resource sizes come from
+// another file, so a constant here would be filled in by a dynamic initialiser, and the entry point
+// may run before that initialiser does.
+const zovrt::ModuleDescriptor &moduleDescriptor() {
   static const zovrt::ModuleDescriptor d = {
       zovrt::kModule,
       kInitialisers,
@@ -85,17 +90,4 @@ const zovrt::ModuleDescriptor &descriptor() {
   return d;
 }
 
-// The instance handle: the load address of this library, as a module handle is on Windows.
-void *instanceHandle() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<const void *>(&ZOV__SYS), &info) != 0 && info.dli_fbase) return info.dli_fbase;
-  return &ZOV__SYS;
-}
-
-// Process attach: the runtime starts for this library and runs its two initialisers.
-__attribute__((constructor)) void processAttach() { zovrt::__sysinit(&descriptor(), instanceHandle()); }
-
-// Process detach: the runtime's shut-down. The library itself closes nothing and resets nothing.
-__attribute__((destructor)) void processDetach() { zovrt::__systerm(instanceHandle()); }
-
-}  // namespace
+}  // namespace zov

@@ -9,16 +9,26 @@
 #include "zov/tables.h"
 #include "zov/zov.h"
 
-#define ZOV_HIDDEN __attribute__((visibility("hidden"), used))
 #define ZOV_STRINGIFY2(x) #x
 #define ZOV_STRINGIFY(x) ZOV_STRINGIFY2(x)
 
+#if defined(_WIN32)
+// On Windows zov.def exports the names (with their ordinals); the alias gives the C object the
+// export's name as a symbol (with the platform's C prefix) for the .def to name.
+#define ZOV_HIDDEN __attribute__((used))
+#define ZOV_C_PREFIX ZOV_STRINGIFY(__USER_LABEL_PREFIX__)
+#define ZOV_EXPORT_ALIAS(exportName, sym, size)                                  \
+  asm(".globl \"" ZOV_C_PREFIX exportName "\"\n"                                  \
+      ".set \"" ZOV_C_PREFIX exportName "\", " ZOV_C_PREFIX #sym "\n")
+#else
+#define ZOV_HIDDEN __attribute__((visibility("hidden"), used))
 // Exports `exportName` as an alias of the C object `sym`, `size` bytes in the dynamic symbol table.
 #define ZOV_EXPORT_ALIAS(exportName, sym, size)                \
   asm(".globl \"" exportName "\"\n"                            \
       ".set \"" exportName "\", " #sym "\n"                    \
       ".type \"" exportName "\", @object\n"                    \
       ".size \"" exportName "\", " ZOV_STRINGIFY(size) "\n")
+#endif
 
 // Sizes of the declaration objects as the dynamic symbol table shows them.
 #if __SIZEOF_POINTER__ == 8

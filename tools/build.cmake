@@ -1,5 +1,9 @@
-# The zov command: its install rules with the libraries' (cmake/install.cmake), its man page and
-# bash completion, and the script reader under libFuzzer.
+# The zov command: its install rules with the libraries' (cmake/install.cmake; on Windows the
+# Windows tree of cmake/install_win32.cmake), its man page and bash completion, and the script
+# reader under libFuzzer.
+if(WIN32)
+  include(${PROJECT_SOURCE_DIR}/cmake/install_win32.cmake)
+else()
 include(${PROJECT_SOURCE_DIR}/cmake/install.cmake)
 
 # The script reader under libFuzzer (zov_fuzz_target), with the sample scripts of fuzz-seeds/ as
@@ -29,6 +33,7 @@ else()
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/tools/zov.bash-completion DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
   RENAME zov COMPONENT runtime)
+endif()
 
 # zov controls also lists the runtime's own windows (the message box, the printer dialog): their
 # definitions embedded into the command by the runtime's own generator (one owner: zov_tool).

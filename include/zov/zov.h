@@ -13,7 +13,15 @@
 extern "C" {
 #endif
 
-#if defined(__GNUC__)
+#if defined(_WIN32)
+/* zov.dll's import table: data exports must be declared dllimport in a host. The product's own
+ * code, and a program that links the product's objects, define ZOV_PRODUCT_INTERNAL. */
+#if defined(ZOV_PRODUCT_INTERNAL)
+#define ZOV_PRODUCT_API
+#else
+#define ZOV_PRODUCT_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
 #define ZOV_PRODUCT_API __attribute__((visibility("default")))
 #else
 #define ZOV_PRODUCT_API
@@ -54,7 +62,8 @@ extern ZOV_PRODUCT_API zov_table ZOV__SYS, ZOV__REP, ZOV__FAX, ZOV__DTL, ZOV__JO
 /* Record buffers, keys, the memo FAX:FaxComment and the type descriptors are exported as well, under
  * "LABEL$NAME" ("ZOV__FAX$FAX:RECORD", "ZOV__FAX$FAX:NextSend_Key", "ZOV__FAX$TYPE$FAX:RECORD").
  * Such names are not C identifiers: reach them through their table declaration
- * (ZOV__FAX.record, ZOV__FAX.keys[2], ZOV__FAX.memos[0], ZOV__FAX.type) or with dlsym(). */
+ * (ZOV__FAX.record, ZOV__FAX.keys[2], ZOV__FAX.memos[0], ZOV__FAX.type), with dlsym(), or on
+ * Windows with GetProcAddress (by name or by ordinal). */
 
 #ifdef __cplusplus
 }

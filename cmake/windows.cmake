@@ -1,0 +1,89 @@
+# The 32-bit Windows build (cmake/i686-w64-mingw32.cmake): the third-party parts as the cross
+# build gets them, what Windows leaves out, the runtime's export list, and the tests under Wine in
+# a prefix of the build's own. scripts/build-windows prepares ZOV_WIN32_THIRD_PARTY (SQLite's
+# amalgamation and libpq, from Debian's sources of the versions the Linux build uses).
+
+set(ZOV_WIN32_THIRD_PARTY "${CMAKE_BINARY_DIR}/third_party" CACHE PATH
+  "SQLite's amalgamation (sqlite/) and libpq (libpq/) for Windows, as scripts/build-windows makes them")
+set(ZOV_MINGW_TOOL_PREFIX "${ZOV_MINGW_TRIPLET}-")
+
+# Wine runs the build's programs (test discovery, tests) in the build's own prefix, never ~/.wine.
+set(ZOV_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${ZOV_WINE_PREFIX} ${CMAKE_CROSSCOMPILING_EMULATOR})
+# Test programs see the build's folders as Wine's drive Z: shows them.
+set(ZOV_TEST_PATH_PREFIX "Z:")
+
+# The FLTK backend and the CUPS printer source are Linux's.
+set(ZOV_LINUX_ONLY "/runtime/ui/fltk/|/runtime/printer/cups\\.cpp$")
+# Area builds that need X, FLTK, CUPS or fork; they are not part of the Windows build.
+set(ZOV_LINUX_ONLY_AREAS "/runtime/ui/fltk/build\\.cmake$|/tests/[^/]+\\.cmake$|/bench/[^/]+\\.cmake$")
+
+# ---- SQLite: Debian's amalgamation of the Linux build's version, with Debian's options ----
+set(ZOV_SQLITE_DIR ${ZOV_WIN32_THIRD_PARTY}/sqlite)
+if(NOT EXISTS ${ZOV_SQLITE_DIR}/sqlite3.c)
+  message(FATAL_ERROR "${ZOV_SQLITE_DIR}/sqlite3.c is missing: scripts/build-windows makes it")
+endif()
+add_library(zov_sqlite3 STATIC ${ZOV_SQLITE_DIR}/sqlite3.c)
+target_include_directories(zov_sqlite3 SYSTEM PUBLIC ${ZOV_SQLITE_DIR})
+# The compile options of Debian's libsqlite3 (debian/rules), so that both builds behave alike;
+# SQLITE_ENABLE_UPDATE_DELETE_LIMIT is left out: the amalgamation's parser was made without it.
+target_compile_definitions(zov_sqlite3 PRIVATE
+  SQLITE_SECURE_DELETE SQLITE_ENABLE_COLUMN_METADATA SQLITE_ENABLE_FTS3 SQLITE_ENABLE_FTS3_PARENTHESIS
+  SQLITE_ENABLE_RTREE=1 SQLITE_SOUNDEX=1 SQLITE_ENABLE_UNLOCK_NOTIFY SQLITE_OMIT_LOOKASIDE=1
+  SQLITE_ENABLE_DBSTAT_VTAB SQLITE_ALLOW_ROWID_IN_VIEW SQLITE_ENABLE_LOAD_EXTENSION SQLITE_ENABLE_JSON1
+  SQLITE_LIKE_DOESNT_MATCH_BLOBS SQLITE_THREADSAFE=1 SQLITE_ENABLE_FTS3_TOKENIZER=1 SQLITE_USE_URI=1
+  SQLITE_MAX_SCHEMA_RETRY=25 SQLITE_ENABLE_PREUPDATE_HOOK SQLITE_ENABLE_SESSION SQLITE_ENABLE_STMTVTAB
+  SQLITE_MAX_VARIABLE_NUMBER=250000)
+target_compile_options(zov_sqlite3 PRIVATE -O2 -fno-strict-aliasing -w)
+set_target_properties(zov_sqlite3 PROPERTIES C_VISIBILITY_PRESET default)
+# The name the Linux build's pkg-config module gives SQLite, so that every area links it alike.
+add_library(PkgConfig::SQLITE3 ALIAS zov_sqlite3)
+
+# ---- libpq: Debian's PostgreSQL source, cross-built (libpq.dll beside zovrt.dll) ----
+# libpq.dll keeps its own small pthread emulation to itself; linked into zovrt.dll it would clash
+# with winpthreads' names.
+set(ZOV_LIBPQ_DIR ${ZOV_WIN32_THIRD_PARTY}/libpq)
+if(NOT EXISTS ${ZOV_LIBPQ_DIR}/bin/libpq.dll)
+  message(FATAL_ERROR "${ZOV_LIBPQ_DIR}/bin/libpq.dll is missing: scripts/build-windows makes it")
+endif()
+add_library(PkgConfig::LIBPQ SHARED IMPORTED)
+set_target_properties(PkgConfig::LIBPQ PROPERTIES
+  IMPORTED_LOCATION ${ZOV_LIBPQ_DIR}/bin/libpq.dll
+  IMPORTED_IMPLIB ${ZOV_LIBPQ_DIR}/lib/libpq.dll.a
+  INTERFACE_INCLUDE_DIRECTORIES ${ZOV_LIBPQ_DIR}/include)
+# Programs of the build tree find it beside them, as installed ones do.
+file(COPY ${ZOV_LIBPQ_DIR}/bin/libpq.dll DESTINATION ${CMAKE_BINARY_DIR})
+
+# ---- nlohmann JSON: header-only; only its own folder of /usr/include is seen ----
+set(ZOV_JSON_INCLUDE ${CMAKE_BINARY_DIR}/third_party-include)
+file(MAKE_DIRECTORY ${ZOV_JSON_INCLUDE})
+file(CREATE_LINK /usr/include/nlohmann ${ZOV_JSON_INCLUDE}/nlohmann SYMBOLIC)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${ZOV_JSON_INCLUDE})
+
+set(ZOV_BENCH OFF CACHE BOOL "" FORCE)  # Google Benchmark has no Windows build here yet
+
+# ---- the runtime's exports: the names of runtime/libzovrt.map, from its objects ----
+# The map lists C names and demangled C++ signatures; the .def needs the symbols. Before zovrt.dll
+# is linked, cmake/windows_def.cmake reads the objects' symbol table and writes zovrt.def with
+# every symbol the map names (size_t is unsigned int here where the map says unsigned long).
+function(zov_windows_runtime_exports)
+  set(def ${CMAKE_BINARY_DIR}/zovrt.def)
+  add_custom_command(TARGET zovrt PRE_LINK
+    COMMAND ${CMAKE_COMMAND} -DNM=${ZOV_MINGW_TOOL_PREFIX}nm -DMAP=${PROJECT_SOURCE_DIR}/runtime/libzovrt.map
+            -DOUT=${def} -DLIBRARY=zovrt.dll "-DOBJECTS=$<TARGET_OBJECTS:zovrt_internal>"
+            -P ${PROJECT_SOURCE_DIR}/cmake/windows_def.cmake
+    COMMAND_EXPAND_LISTS VERBATIM)
+  target_link_options(zovrt PRIVATE ${def})
+  set_property(TARGET zovrt APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/runtime/libzovrt.map)
+endfunction()
+
+# ---- tests: GoogleTest cross-built, run under Wine in the build's own prefix ----
+if(ZOV_TESTS)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  include(GoogleTest)
+  enable_testing()
+  include(${CMAKE_CURRENT_LIST_DIR}/wine.cmake)
+endif()
