@@ -7,14 +7,18 @@ set(ZOV_WIN32_THIRD_PARTY "${CMAKE_BINARY_DIR}/third_party" CACHE PATH
   "SQLite's amalgamation (sqlite/) and libpq (libpq/) for Windows, as scripts/build-windows makes them")
 set(ZOV_MINGW_TOOL_PREFIX "${ZOV_MINGW_TRIPLET}-")
 
+# zovrt.dll and zov.dll, as hosts load them (import libraries keep their lib prefix).
+set(CMAKE_SHARED_LIBRARY_PREFIX "")
+
 # Wine runs the build's programs (test discovery, tests) in the build's own prefix, never ~/.wine.
 set(ZOV_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${ZOV_WINE_PREFIX} ${CMAKE_CROSSCOMPILING_EMULATOR})
 # Test programs see the build's folders as Wine's drive Z: shows them.
 set(ZOV_TEST_PATH_PREFIX "Z:")
 
-# The FLTK backend and the CUPS printer source are Linux's.
-set(ZOV_LINUX_ONLY "/runtime/ui/fltk/|/runtime/printer/cups\\.cpp$")
+# The FLTK backend, the CUPS printer source and the INI profile reader are Linux's (on Windows
+# the profile is kernel32's).
+set(ZOV_LINUX_ONLY "/runtime/ui/fltk/|/runtime/printer/(cups|profile)\\.cpp$")
 # Area builds that need X, FLTK, CUPS or fork; they are not part of the Windows build.
 set(ZOV_LINUX_ONLY_AREAS "/runtime/ui/fltk/build\\.cmake$|/tests/[^/]+\\.cmake$|/bench/[^/]+\\.cmake$")
 
@@ -71,9 +75,9 @@ function(zov_windows_runtime_exports)
   set(def ${CMAKE_BINARY_DIR}/zovrt.def)
   add_custom_command(TARGET zovrt PRE_LINK
     COMMAND ${CMAKE_COMMAND} -DNM=${ZOV_MINGW_TOOL_PREFIX}nm -DMAP=${PROJECT_SOURCE_DIR}/runtime/libzovrt.map
-            -DOUT=${def} -DLIBRARY=zovrt.dll "-DOBJECTS=$<TARGET_OBJECTS:zovrt_internal>"
+            -DOUT=${def} -DLIBRARY=zovrt.dll "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:zovrt_internal>,|>"
             -P ${PROJECT_SOURCE_DIR}/cmake/windows_def.cmake
-    COMMAND_EXPAND_LISTS VERBATIM)
+    VERBATIM)
   target_link_options(zovrt PRIVATE ${def})
   set_property(TARGET zovrt APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/runtime/libzovrt.map)
 endfunction()

@@ -4,15 +4,19 @@
 # C++ signatures matched against the demangled symbols. On 32-bit Windows size_t is unsigned int
 # where the Linux map says unsigned long; the two are one type to the match. A name the map lists
 # and no object defines (a Linux-only part such as the FLTK display probe) is not exported.
-#   cmake -DNM=... -DMAP=libzovrt.map -DOUT=zovrt.def -DLIBRARY=zovrt.dll -DOBJECTS=a.obj;b.obj -P windows_def.cmake
+#   cmake -DNM=... -DMAP=libzovrt.map -DOUT=zovrt.def -DLIBRARY=zovrt.dll -DOBJECTS=a.obj|b.obj -P windows_def.cmake
+cmake_minimum_required(VERSION 3.25)
 foreach(var NM MAP OUT LIBRARY OBJECTS)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "windows_def.cmake: ${var} is not set")
   endif()
 endforeach()
 
+# One spelling of a signature for the match; square brackets are kept out of CMake's lists.
 function(normalise text out)
   string(REPLACE "unsigned long" "unsigned int" text "${text}")
+  string(REPLACE "[" "@LB@" text "${text}")
+  string(REPLACE "]" "@RB@" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
@@ -30,6 +34,8 @@ foreach(q ${quoted})
   endif()
 endforeach()
 string(REGEX REPLACE "\"[^\"]+\"" "" plain "${map}")
+string(REGEX REPLACE "[A-Za-z0-9_]+[ \t\n]*{" "{" plain "${plain}")   # a node's name
+string(REGEX REPLACE "}[ \t\n]*[A-Za-z0-9_]+[ \t\n]*;" "};" plain "${plain}")  # the node it inherits
 string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" names "${plain}")
 list(REMOVE_ITEM names global local extern)
 list(APPEND wanted ${names})
@@ -37,11 +43,16 @@ if(NOT wanted)
   message(FATAL_ERROR "windows_def.cmake: no names found in ${MAP}")
 endif()
 
+string(REPLACE "|" ";" OBJECTS "${OBJECTS}")
+
 # The objects' global symbols, raw and demangled (nm lists both in the same order).
 execute_process(COMMAND ${NM} -g --defined-only ${OBJECTS} OUTPUT_VARIABLE raw COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${NM} -g --defined-only -C ${OBJECTS} OUTPUT_VARIABLE shown COMMAND_ERROR_IS_FATAL ANY)
-string(REPLACE ";" "\\;" raw "${raw}")
-string(REPLACE ";" "\\;" shown "${shown}")
+foreach(text raw shown)
+  string(REPLACE ";" "@SC@" ${text} "${${text}}")
+  string(REPLACE "[" "@LB@" ${text} "${${text}}")
+  string(REPLACE "]" "@RB@" ${text} "${${text}}")
+endforeach()
 string(REPLACE "\n" ";" raw "${raw}")
 string(REPLACE "\n" ";" shown "${shown}")
 list(LENGTH raw count)
@@ -79,7 +90,9 @@ endforeach()
 
 foreach(name ${wanted})
   if(NOT "${name}" IN_LIST found)
-    message(STATUS "zovrt.def: ${name} is not defined in the Windows build; not exported")
+    string(REPLACE "@LB@" "[" name "${name}")
+    string(REPLACE "@RB@" "]" name "${name}")
+    message(STATUS "${LIBRARY}: ${name} is not defined in the Windows build; not exported")
   endif()
 endforeach()
 file(WRITE ${OUT}.new "; The exports of ${LIBRARY}, made from runtime/libzovrt.map by cmake/windows_def.cmake.\nLIBRARY ${LIBRARY}\nEXPORTS\n${def}")

@@ -3,7 +3,7 @@
 #ifndef ZOV_DATA_MODULE_H
 #define ZOV_DATA_MODULE_H
 
-#include "runtime/window/runtime.h"
+#include "runtime/zovrt.h"
 
 namespace zov {
 

@@ -51,8 +51,7 @@ int run(const std::vector<std::string> &args) {
     }
   }
   if (profile) {
-    if (std::string e = missingProfile(*profile); !e.empty()) return fail(kName, e);
-    ::setenv("ZOV_PROFILE", profile->c_str(), 1);
+    if (std::string e = useProfile(*profile); !e.empty()) return fail(kName, e);
   }
 
   zovrt::InstalledPrinters installed = zovrt::listInstalledPrinters(only);

@@ -68,15 +68,26 @@ Session::~Session() {
 }
 
 std::string missingProfile(const std::string &profile) {
+#if defined(_WIN32)
+  return "--profile names an INI file of the Linux build; on Windows the printers are Windows' own (its \"Devices\" section)";
+#else
   std::error_code ec;
   return std::filesystem::is_regular_file(profile, ec) ? "" : "the profile " + shownPath(profile) + " does not exist";
+#endif
+}
+
+std::string useProfile(const std::string &profile) {
+  if (std::string e = missingProfile(profile); !e.empty()) return e;
+#if !defined(_WIN32)
+  ::setenv("ZOV_PROFILE", profile.c_str(), 1);
+#endif
+  return "";
 }
 
 std::string Session::printer(const SessionOptions &o) {
   namespace fs = std::filesystem;
   if (o.profile) {
-    if (std::string e = missingProfile(*o.profile); !e.empty()) return e;
-    ::setenv("ZOV_PROFILE", o.profile->c_str(), 1);
+    if (std::string e = useProfile(*o.profile); !e.empty()) return e;
     // The current printer is the new profile's default, as it would have been at load.
     zov_printer p{};
     // [windows] device=NAME,driver,port names it; the name is the text before the first comma.

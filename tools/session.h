@@ -24,6 +24,9 @@ struct SessionOptions {
 // Appends --script, --profile, --printer, --copies and --to-file to a command's option table.
 // "" when the profile file given with --profile is there, else the one-line error that says not.
 std::string missingProfile(const std::string &profile);
+// Makes the profile file given with --profile the process's profile (ZOV_PROFILE); "" when it
+// could, else the one-line error of missingProfile.
+std::string useProfile(const std::string &profile);
 void addSessionOptions(std::vector<Option> &options, SessionOptions &session);
 
 // Holds the set-up for the length of the calls.

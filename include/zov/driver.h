@@ -15,7 +15,14 @@
 extern "C" {
 #endif
 
-#if defined(__GNUC__)
+#if defined(_WIN32)
+#define ZOV_API
+/* windows.h defines FILE_BEGIN (a SetFilePointer origin, 0) and FILE_CREATE (a create disposition
+ * of the native API, 2) as constants; here they are the driver's calls. Include windows.h before
+ * this header; write those constants as numbers after it. */
+#undef FILE_BEGIN
+#undef FILE_CREATE
+#elif defined(__GNUC__)
 #define ZOV_API __attribute__((visibility("default")))
 #else
 #define ZOV_API

@@ -2,7 +2,8 @@
 # answers the profile's [Devices] where the profile lets it). libcups is linked into libzovrt only;
 # Debian ships no cups.pc, so its flags come from cups-config.
 
-# ---- CUPS printer source (libcups2, called from cups.cpp alone) ----
+# ---- CUPS printer source (libcups2, called from cups.cpp alone; Linux only) ----
+if(NOT WIN32)
 find_program(CUPS_CONFIG cups-config REQUIRED)
 execute_process(COMMAND ${CUPS_CONFIG} --cflags OUTPUT_VARIABLE ZOV_CUPS_CFLAGS OUTPUT_STRIP_TRAILING_WHITESPACE
                 COMMAND_ERROR_IS_FATAL ANY)
@@ -14,6 +15,7 @@ set_source_files_properties(${PROJECT_SOURCE_DIR}/runtime/printer/cups.cpp TARGE
                             PROPERTIES COMPILE_OPTIONS "${ZOV_CUPS_CFLAGS}")
 target_link_libraries(zovrt PRIVATE ${ZOV_CUPS_LIBS})
 list(APPEND ZOV_STATIC_LINK_LIBS ${ZOV_CUPS_LIBS})  # for a static host's link (zov.pc)
+endif()
 # ---- end CUPS printer source ----
 
 # Unit tests of the current printer, the printer dialog and the device URIs.

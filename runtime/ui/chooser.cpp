@@ -1,13 +1,16 @@
 // The one chooser of a window's backend (the functions at the foot of runtime/window/backend.h),
 // and the null backend for a process that can show no window. The only file of the runtime that
-// knows every backend.
+// knows every backend. On Windows real windows are not built yet: a window there has the
+// automation driver or none.
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "runtime/ui/automation/automation.h"
+#if !defined(_WIN32)
 #include "runtime/ui/fltk/display_probe.h"
 #include "runtime/ui/fltk/fltk.h"
+#endif
 #include "runtime/window/backend.h"
 
 namespace zovrt {
@@ -41,10 +44,12 @@ Backends &backends() {
   return *b;
 }
 
+#if !defined(_WIN32)
 bool displayAvailable() {
   const char *d = std::getenv("DISPLAY");
   return d != nullptr && *d != '\0';
 }
+#endif
 
 }  // namespace
 
@@ -58,6 +63,7 @@ Backend &activeBackend() {
   Backends &b = backends();
   if (b.override_backend) return *b.override_backend;
   if (automationInstalled()) return automationBackend();
+#if !defined(_WIN32)
   if (displayAvailable()) {
     if (!b.fltk_tried && makeFltkBackend != nullptr) {
       b.fltk_tried = true;
@@ -65,6 +71,7 @@ Backend &activeBackend() {
     }
     if (b.fltk) return *b.fltk;
   }
+#endif
   return b.none;
 }
 
@@ -74,6 +81,10 @@ void forEachBackend(void (*fn)(Backend &, int), int arg) {
   if (b.fltk) fn(*b.fltk, arg);
 }
 
+#if defined(_WIN32)
+bool displayReachable() { return false; }
+#else
 bool displayReachable() { return displayAvailable() && fltk::displayReachable(); }
+#endif
 
 }  // namespace zovrt

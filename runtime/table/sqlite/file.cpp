@@ -1,13 +1,12 @@
 // The SQLite engine's data files: where a data file may be, opening one (ours or refused, WAL set
 // up), creating a table in it, its layout signatures and its transactions.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
-#include "runtime/table/sqlite/sqlite_engine.h"
+#include "runtime/table/sqlite/fs.h"
 #include "runtime/table/sqlite/header.h"
+#include "runtime/table/sqlite/sqlite_engine.h"
 #include "runtime/table/sqlite/pool.h"
 #include "runtime/table/sqlite/view.h"
 
@@ -17,11 +16,7 @@ namespace {
 // How long a write waits for another process's write to finish before EBUSY.
 constexpr int kBusyTimeoutMs = 10000;
 
-bool exists(const std::string &path, struct stat &st) { return ::stat(path.c_str(), &st) == 0; }
-
-// The name SQLite opens a data file by: a relative name gets "./", so that no file name is ever
-// taken as an SQLite URI ("file:...") or as ":memory:".
-std::string openName(const std::string &file) { return file[0] == '/' ? file : "./" + file; }
+bool exists(const std::string &path, FileState &st) { return fileState(path, st); }
 
 class SqliteEngine final : public Engine {
  public:
@@ -30,36 +25,21 @@ class SqliteEngine final : public Engine {
   Failure locate(const Place &place, bool create) const override {
     const std::string &file = place.file;
     std::string folder = folderOf(file);
-    struct stat st;
-    if (!exists(folder, st) || !S_ISDIR(st.st_mode))
+    FileState st;
+    if (!exists(folder, st) || !st.folder)
       return fail(ZOV_ENOFILE, "The folder " + folder + " of data file " + file + " does not exist.");
     bool there = exists(file, st);
     if (!create && !there) return fail(ZOV_ENOFILE, "The data file " + file + " does not exist.");
-    if (there && !S_ISREG(st.st_mode))
+    if (there && !st.regular)
       return fail(ZOV_ENOTDATA, "The name " + file + " is not a data file (it is a folder or a device).");
     return ok();
   }
 
-  std::string identity(const Place &place) const override {
-    const std::string &file = place.file;
-    std::string folder = folderOf(file);
-    char *real = ::realpath(folder.c_str(), nullptr);
-    if (!real) return file;
-    std::string key = real;
-    std::free(real);
-    std::string base = file.substr(file.rfind('/') + 1);
-    char *full = ::realpath(file.c_str(), nullptr);
-    if (full) {
-      key = full;
-      std::free(full);
-      return key;
-    }
-    return key + "/" + base;
-  }
+  std::string identity(const Place &place) const override { return realName(place.file); }
 
   Failure open(const Place &place, bool read_only, bool create, std::unique_ptr<DataFile> &out) const override {
     const std::string &file = place.file;
-    struct stat before;
+    FileState before;
     const bool there = exists(file, before);
     if (std::unique_ptr<File> warm = takeIdle(file, there ? &before : nullptr, read_only)) {
       out = std::make_unique<Lease>(std::move(warm));
@@ -74,7 +54,7 @@ class SqliteEngine final : public Engine {
     int flags = (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | (create ? SQLITE_OPEN_CREATE : 0) |
                 SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     sqlite3 *raw = nullptr;
-    int rc = sqlite3_open_v2(openName(file).c_str(), &raw, flags, nullptr);
+    int rc = sqlite3_open_v2(sqliteName(file).c_str(), &raw, flags, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) {
       if ((rc & 0xFF) == SQLITE_CANTOPEN) {
@@ -99,13 +79,6 @@ class SqliteEngine final : public Engine {
 };
 
 }  // namespace
-
-std::string folderOf(const std::string &file) {
-  size_t slash = file.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return file.substr(0, slash);
-}
 
 const Engine &engine() {
   static const SqliteEngine e;
@@ -142,8 +115,8 @@ Failure File::checkOurs(bool allow_empty, bool &empty) {
       return fromSqlite(db, rc, "Cannot read data file " + file_);
     if (objects == 0) {
       if (!allow_empty) {
-        struct stat st;
-        const char *what = ::stat(file_.c_str(), &st) == 0 && st.st_size == 0 ? " is an empty file" : " is an empty database";
+        FileState st;
+        const char *what = fileState(file_, st) && st.size == 0 ? " is an empty file" : " is an empty database";
         return fail(ZOV_ENOTDATA, "The file " + file_ + what + ", not yet a data file; FILE_CREATE makes it one. It was left untouched.");
       }
       empty = true;

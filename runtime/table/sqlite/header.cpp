@@ -6,45 +6,23 @@
 // checkpoint, so its id is looked for there too.
 #include "runtime/table/sqlite/header.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <vector>
+
+#include "runtime/table/sqlite/fs.h"
 
 namespace zovrt::table::sqlite {
 namespace {
 
 // The longest WAL read to find page 1 (SQLite checkpoints at about 4 MB by default).
-constexpr off_t kMaxWalBytes = 256 * 1024 * 1024;
+constexpr int64_t kMaxWalBytes = 256 * 1024 * 1024;
 
 uint32_t be32(const unsigned char *p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 uint32_t le32(const unsigned char *p) { return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]; }
 
-// The whole of a small file, or false when it cannot be read (or is too large).
-bool readAll(const std::string &path, std::vector<unsigned char> &out, off_t limit) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  bool good = ::fstat(fd, &st) == 0 && st.st_size <= limit;
-  if (good) {
-    out.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < out.size()) {
-      ssize_t n = ::pread(fd, out.data() + got, out.size() - got, static_cast<off_t>(got));
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    out.resize(got);
-  }
-  ::close(fd);
-  return good;
-}
-
-off_t sizeOf(const std::string &path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+int64_t sizeOf(const std::string &path) {
+  FileState st;
+  return fileState(path, st) ? st.size : -1;
 }
 
 // SQLite's WAL checksum over `n` bytes (a multiple of 8) of 32-bit words in the byte order the
@@ -68,10 +46,10 @@ struct WalContent {
 WalContent readWal(const std::string &wal_path, bool &unreadable) {
   WalContent w;
   unreadable = false;
-  off_t size = sizeOf(wal_path);
+  int64_t size = sizeOf(wal_path);
   if (size <= 0) return w;
   std::vector<unsigned char> b;
-  if (!readAll(wal_path, b, kMaxWalBytes)) {
+  if (!readWhole(wal_path, b, kMaxWalBytes)) {
     unreadable = true;
     return w;
   }
@@ -115,15 +93,12 @@ int32_t applicationId(const unsigned char *h) { return static_cast<int32_t>(be32
 
 Failure inspectFile(const std::string &file, bool create, FileKind &kind) {
   kind = FileKind::kUnreadable;
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return ok();
   unsigned char h[100];
-  ssize_t n = ::pread(fd, h, sizeof h, 0);
-  ::close(fd);
+  const int64_t n = readStart(file, h, sizeof h);
   if (n < 0) return ok();
 
   const std::string untouched = "; it was left untouched.";
-  if (n > 0 && (n < static_cast<ssize_t>(sizeof h) || !isHeader(h)))
+  if (n > 0 && (n < static_cast<int64_t>(sizeof h) || !isHeader(h)))
     return fail(ZOV_ENOTDATA, "The file " + file + " is not a data file of this system (not a database)" + untouched);
   if (n > 0 && applicationId(h) == kApplicationId) {  // the usual case: nothing more to read
     kind = FileKind::kOurs;

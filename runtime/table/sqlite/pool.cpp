@@ -29,20 +29,10 @@ Pool &pool() {
   return *p;
 }
 
-bool sameFile(const Warm &w, const struct stat &st) { return w.dev == st.st_dev && w.ino == st.st_ino; }
-bool sameAccess(const Warm &w, const struct stat &st) {
-  return (w.mode & 07777) == (st.st_mode & 07777) && (w.mode & S_IFMT) == (st.st_mode & S_IFMT) && w.uid == st.st_uid &&
-         w.gid == st.st_gid;
-}
-
-bool sameTime(const struct timespec &a, const struct timespec &b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-bool sameContent(const Warm &w, const struct stat &st) {
-  return w.size == st.st_size && sameTime(w.mtime, st.st_mtim) && sameTime(w.ctime, st.st_ctim);
-}
-void noteContent(Warm &w, const struct stat &st) {
-  w.size = st.st_size;
-  w.mtime = st.st_mtim;
-  w.ctime = st.st_ctim;
+void noteContent(Warm &w, const FileState &st) {
+  w.file.size = st.size;
+  w.file.mtime = st.mtime;
+  w.file.ctime = st.ctime;
 }
 
 // A connection whose file's name now leads to another file, or to none, is closed without the
@@ -52,20 +42,20 @@ void markStale(File &f) { sqlite3_db_config(f.db(), SQLITE_DBCONFIG_NO_CKPT_ON_C
 
 // Whether an idle connection may stay idle: opened by this process (else it moves to the
 // inherited ones) and not too old; with `st`, also its name must still lead to its file with the
-// same permissions (`st` is then that file's stat()). Moves a connection that may not into
+// same permissions (`st` is then that file's state). Moves a connection that may not into
 // `doomed` (or `inherited`) and returns false.
-bool keep(Pool &p, std::unique_ptr<File> &f, pid_t me, Clock::time_point now, Files &doomed, struct stat *st) {
+bool keep(Pool &p, std::unique_ptr<File> &f, pid_t me, Clock::time_point now, Files &doomed, FileState *st) {
   Warm &w = f->warm();
   if (w.pid != me) {
     p.inherited.push_back(std::move(f));
     return false;
   }
-  if (st && (::stat(f->name().c_str(), st) != 0 || !sameFile(w, *st))) {
+  if (st && (!fileState(f->name(), *st) || !sameFile(w.file, *st))) {
     markStale(*f);
     doomed.push_back(std::move(f));
     return false;
   }
-  if ((st && !sameAccess(w, *st)) || now - w.idle_since > std::chrono::seconds(kIdleSeconds)) {
+  if ((st && !sameAccess(w.file, *st)) || now - w.idle_since > std::chrono::seconds(kIdleSeconds)) {
     doomed.push_back(std::move(f));
     return false;
   }
@@ -96,6 +86,9 @@ void closeAll(Pool &p) {
   doomed.clear();
 }
 
+#if defined(_WIN32)
+void watchForks() {}  // Windows has no fork
+#else
 void beforeFork() {
   pool().m.lock();
   closeAll(pool());
@@ -106,6 +99,7 @@ void watchForks() {
   static std::once_flag once;
   std::call_once(once, [] { pthread_atfork(beforeFork, afterFork, afterFork); });
 }
+#endif
 
 struct Shutdown {
   ~Shutdown() {
@@ -117,23 +111,18 @@ struct Shutdown {
 
 }  // namespace
 
-void identify(File &f, const struct stat *before, bool read_only) {
+void identify(File &f, const FileState *before, bool read_only) {
   Warm &w = f.warm();
-  struct stat st;
+  FileState st;
   w.read_only = read_only;
   w.pid = ::getpid();
   w.changes = sqlite3_total_changes64(f.db());
-  w.known = ::stat(f.name().c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            (!before || (before->st_dev == st.st_dev && before->st_ino == st.st_ino));
+  w.known = fileState(f.name(), st) && st.regular && (!before || sameFile(*before, st));
   if (!w.known) return;
-  w.dev = st.st_dev;
-  w.ino = st.st_ino;
-  w.mode = st.st_mode;
-  w.uid = st.st_uid;
-  w.gid = st.st_gid;
+  w.file = st;
 }
 
-std::unique_ptr<File> takeIdle(const std::string &file, const struct stat *st, bool read_only) {
+std::unique_ptr<File> takeIdle(const std::string &file, const FileState *st, bool read_only) {
   watchForks();
   Pool &p = pool();
   Files doomed;
@@ -146,16 +135,16 @@ std::unique_ptr<File> takeIdle(const std::string &file, const struct stat *st, b
     Warm &w = f->warm();
     if (w.pid != me) {
       p.inherited.push_back(std::move(f));
-    } else if (f->name() == file && (!st || !sameFile(w, *st))) {
+    } else if (f->name() == file && (!st || !sameFile(w.file, *st))) {
       markStale(*f);  // an earlier file of this name: closed before the new one is opened
       doomed.push_back(std::move(f));
     } else if (now - w.idle_since > std::chrono::seconds(kIdleSeconds)) {
       doomed.push_back(std::move(f));
     } else if (!found && f->name() == file && w.read_only == read_only) {
-      if (sameAccess(w, *st)) {
+      if (sameAccess(w.file, *st)) {
         // Written since: by another process's checkpoint, or copied over. Its pages are read again
         // (the statements stay; SQLite reloads the schema itself when it changed).
-        if (!sameContent(w, *st)) sqlite3_db_release_memory(f->db());
+        if (!sameContent(w.file, *st)) sqlite3_db_release_memory(f->db());
         found = std::move(f);
       } else {
         doomed.push_back(std::move(f));  // opened again, as the file's permissions now allow
@@ -170,15 +159,15 @@ std::unique_ptr<File> takeIdle(const std::string &file, const struct stat *st, b
 }
 
 void closeIdle(const std::string &file) {
-  struct stat st;
-  if (::stat(file.c_str(), &st) != 0) return;
+  FileState st;
+  if (!fileState(file, st)) return;
   Pool &p = pool();
   Files doomed;
   const pid_t me = ::getpid();
   std::lock_guard<std::mutex> lock(p.m);
   Files kept;
   for (auto &f : p.idle)
-    if (f->warm().pid == me && sameFile(f->warm(), st))
+    if (f->warm().pid == me && sameFile(f->warm().file, st))
       doomed.push_back(std::move(f));
     else
       kept.push_back(std::move(f));
@@ -207,7 +196,7 @@ Lease::~Lease() {
     return;
   }
   sweep(p, me, now, doomed);
-  struct stat st;
+  FileState st;
   if (!keep(p, f, me, now, doomed, &st)) return;
   noteContent(f->warm(), st);
   p.idle.push_back(std::move(f));

@@ -4,8 +4,6 @@
 #ifndef ZOV_RUNTIME_TABLE_SQLITE_POOL_H
 #define ZOV_RUNTIME_TABLE_SQLITE_POOL_H
 
-#include <sys/stat.h>
-
 #include <memory>
 #include <string>
 
@@ -16,8 +14,8 @@ namespace zovrt::table::sqlite {
 // An idle connection holds no transaction and no statement in the middle of its steps, so it pins
 // no snapshot and blocks no reader, writer or checkpoint of any process. It is used again only by
 // the process that opened it and only while the file's name still leads to the very file it has
-// open (device, inode, type and permission bits, owner); one that wrote is checkpointed when it is
-// given back, so the data file holds every commit and its WAL is emptied where no one reads it;
+// open (its identity, type, permissions and owner: fs.h); one that wrote is checkpointed when it
+// is given back, so the data file holds every commit and its WAL is emptied where no one reads it;
 // when the file's size or times changed meanwhile (a copy over it), its pages are read again.
 // Bounds: at most kMaxIdle idle connections per process, each for at most kIdleSeconds; they are
 // closed before the process forks and when the library is unloaded or the process exits.
@@ -25,15 +23,15 @@ namespace zovrt::table::sqlite {
 inline constexpr size_t kMaxIdle = 8;
 inline constexpr int kIdleSeconds = 60;
 
-// Records what identifies the file `f` has open: `before` is the file's stat() taken before the
+// Records what identifies the file `f` has open: `before` is the file's state taken before the
 // connection was opened (nullptr when there was none). A connection whose file changed while it
 // was opened is never kept.
-void identify(File &f, const struct stat *before, bool read_only);
+void identify(File &f, const FileState *before, bool read_only);
 
 // The idle connection to the file `st` describes, opened in this access mode by this process, if
 // there is one (nullptr otherwise). `st` nullptr: the file does not exist. Idle connections to an
 // earlier file of the same name are closed first.
-std::unique_ptr<File> takeIdle(const std::string &file, const struct stat *st, bool read_only);
+std::unique_ptr<File> takeIdle(const std::string &file, const FileState *st, bool read_only);
 
 // Closes this process's idle connections to the file that `file` names now (as a close does: the
 // WAL checkpointed into the data file, the -wal and -shm files removed when no one else has them),

@@ -5,7 +5,6 @@
 #define ZOV_RUNTIME_TABLE_SQLITE_SQLITE_ENGINE_H
 
 #include <sys/types.h>
-#include <time.h>
 
 #include <array>
 #include <chrono>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "runtime/table/engine.h"
+#include "runtime/table/sqlite/fs.h"
 #include "runtime/table/sqlite/sql.h"
 #include "runtime/table/sqlite/sqlite.h"
 #include "runtime/table/sqlite/writer_lock.h"
@@ -25,9 +25,6 @@ namespace zovrt::table::sqlite {
 const Engine &engine();
 // The place of data file `file` of the file system, for the calls that take one.
 Place filePlace(const std::string &file);
-
-// The folder of a data file ("." for a bare name).
-std::string folderOf(const std::string &file);
 
 // Whole data files (scratch.cpp): the temporary data file of a build, and a data file removed.
 Failure reserveScratch(const std::string &file, std::unique_ptr<Scratch> &out);
@@ -46,21 +43,16 @@ struct Prepared {
 
 // What a connection keeps to be used again after the driver lets go of it (pool.h).
 struct Warm {
-  // The file the connection has open, as stat() saw it when it was opened. The connection holds
-  // that file open, so its inode number cannot be taken by another file meanwhile.
+  // The file the connection has open, as the file system described it when it was opened (its
+  // identity and access) and when the connection was last given back (its size and times: a file
+  // changed otherwise than through SQLite meanwhile, copied over in place, is not read from kept
+  // pages). The connection holds that file open, so its identity cannot be taken by another file
+  // meanwhile.
   bool known = false;
-  dev_t dev = 0;
-  ino_t ino = 0;
-  mode_t mode = 0;
-  uid_t uid = 0;
-  gid_t gid = 0;
+  FileState file;
   bool read_only = false;
   bool ours = false;     // the file is a data file of ours (not an empty one not yet made ours)
   pid_t pid = 0;         // the process that opened it
-  // The data file's size and times when the connection was last given back: a file changed
-  // otherwise than through SQLite meanwhile (copied over in place) is not read from kept pages.
-  off_t size = 0;
-  struct timespec mtime = {}, ctime = {};
   int64_t changes = 0;   // sqlite3_total_changes64() when it was last given back
   std::chrono::steady_clock::time_point idle_since;
   Stmt has_layout, layout, schema;

@@ -1,5 +1,5 @@
 // A fair turn for the writers of one SQLite data file, across processes and within one: two
-// open-file-description locks on a small lock file beside the data file, taken before BEGIN
+// byte locks of one open (lock_file.h) on a small lock file beside the data file, taken before BEGIN
 // IMMEDIATE with a bounded wait. SQLite's own busy handler polls with sleeps, so a writer that
 // commits and begins again at once keeps the lock while others sleep; here a writer first takes
 // the waiting room (byte 1) and holds it while it waits for the turn (byte 0), so the one who just
@@ -7,21 +7,16 @@
 #ifndef ZOV_RUNTIME_TABLE_SQLITE_WRITER_LOCK_H
 #define ZOV_RUNTIME_TABLE_SQLITE_WRITER_LOCK_H
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <string>
 
-namespace zovrt::table::sqlite {
+#include "runtime/table/sqlite/lock_file.h"
 
-// An open-file-description lock (F_WRLCK or F_RDLCK) or unlock (F_UNLCK) of one byte of an open
-// file, waiting for it or not: 0 or an errno (lockBusy() when another holds it).
-int lockByte(int fd, off_t byte, short type, bool wait);
-bool lockBusy(int err);
+namespace zovrt::table::sqlite {
 
 // The bytes of a data file's lock file: the writers' turn (0) and waiting room (1), and the byte
 // held while a copy builds the data file under its temporary name (scratch.h).
-inline constexpr off_t kBuildingByte = 2;
+inline constexpr int kBuildingByte = 2;
 
 // The name of the lock file of a data file.
 std::string writerLockFile(const std::string &data_file);
@@ -43,8 +38,7 @@ class WriterLock {
 
  private:
   std::string path_;
-  int fd_ = -1;
-  pid_t pid_ = 0;  // the process that opened fd_: a child after fork() opens its own
+  LockFile file_;  // a child after fork() opens its own
   bool held_ = false;
 };
 
