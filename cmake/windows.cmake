@@ -19,8 +19,16 @@ set(ZOV_TEST_PATH_PREFIX "Z:")
 # The FLTK backend, the CUPS printer source and the INI profile reader are Linux's (on Windows
 # the profile is kernel32's).
 set(ZOV_LINUX_ONLY "/runtime/ui/fltk/|/runtime/printer/(cups|profile)\\.cpp$")
-# Area builds that need X, FLTK, CUPS or fork; they are not part of the Windows build.
-set(ZOV_LINUX_ONLY_AREAS "/runtime/ui/fltk/build\\.cmake$|/tests/[^/]+\\.cmake$|/bench/[^/]+\\.cmake$")
+# Tests of what is Linux's alone (the INI profile reader and the printers from profile files),
+# and tests that fork and wait.
+string(APPEND ZOV_LINUX_ONLY "|/runtime/printer/(profile|printer)_test\\.cpp$|/destination/printer_list_test\\.cpp$"
+  "|/runtime/table/sqlite/(storage|readonly)_test\\.cpp$")
+# Area builds that need X, FLTK, CUPS or fork are not part of the Windows build: the FLTK tests,
+# the benchmarks, and every test area but tests/pg.cmake (its server fixture serves the driver's
+# tests on both engines).
+set(ZOV_LINUX_ONLY_AREAS "/runtime/ui/fltk/build\\.cmake$|/bench/[^/]+\\.cmake$"
+  "|/tests/([^p/][^/]*|p[^g/][^/]*|pg[^./][^/]*|p|pg)\\.cmake$")
+string(JOIN "" ZOV_LINUX_ONLY_AREAS ${ZOV_LINUX_ONLY_AREAS})
 
 # ---- SQLite: Debian's amalgamation of the Linux build's version, with Debian's options ----
 set(ZOV_SQLITE_DIR ${ZOV_WIN32_THIRD_PARTY}/sqlite)

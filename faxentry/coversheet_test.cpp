@@ -30,7 +30,7 @@ class CoverSheets : public ::testing::Test {
   // The descriptions the scan lists for `application` in the folder's cover sheet file.
   std::vector<std::string> listed(const char *application, const fs::path &folder) {
     std::vector<std::string> out;
-    for (const CoverSheetRow &row : readCoverSheets(folder.c_str(), application).rows)
+    for (const CoverSheetRow &row : readCoverSheets(folder.string().c_str(), application).rows)
       out.push_back(zovrt::withoutTrailingBlanks(row.description));
     return out;
   }
@@ -71,10 +71,10 @@ TEST_F(CoverSheets, OpenerBuildsTheTableNameFromTheFolder) {
 
 TEST_F(CoverSheets, CounterContract) {
   makeCoverSheets(dir_, {{1, "Memo"}});
-  ASSERT_EQ(openCoverSheets(dir_.c_str()), 0);
+  ASSERT_EQ(openCoverSheets(dir_.string().c_str()), 0);
   EXPECT_EQ(CVR_Open, 1);
   EXPECT_EQ(FILE_RECORDS(&ZOV__CSH), 1);
-  ASSERT_EQ(openCoverSheets(dir_.c_str()), 0);
+  ASSERT_EQ(openCoverSheets(dir_.string().c_str()), 0);
   EXPECT_EQ(CVR_Open, 2);
   releaseCoverSheets();
   EXPECT_EQ(CVR_Open, 1);
@@ -89,7 +89,7 @@ TEST_F(CoverSheets, CounterContract) {
 TEST_F(CoverSheets, AlreadyOpenCountsAsSuccess) {
   makeCoverSheets(dir_, {{1, "Memo"}});
   holdCoverSheets(dir_);
-  EXPECT_EQ(openCoverSheets(dir_.c_str()), 0);
+  EXPECT_EQ(openCoverSheets(dir_.string().c_str()), 0);
   EXPECT_EQ(CVR_Open, 1);
   releaseCoverSheets();
   FILE_RECORDS(&ZOV__CSH);
@@ -130,7 +130,7 @@ TEST_F(CoverSheets, BadFoldersAreRefused) {
 
 // A failed open gives the negated driver code and, asked for, the driver's own code and sentence.
 TEST_F(CoverSheets, FailedOpenSaysWhatTheDriverSaid) {
-  EXPECT_EQ(openCoverSheets((dir_ / "nothing").c_str()), -ZOV_ENOFILE);
+  EXPECT_EQ(openCoverSheets((dir_ / "nothing").string().c_str()), -ZOV_ENOFILE);
   EXPECT_EQ(CVR_Open, 0);
   fs::create_directories(dir_ / "damaged");
   { std::ofstream(dir_ / "damaged" / "ZOV.TPS") << std::string(4096, '\x5A'); }
@@ -139,7 +139,7 @@ TEST_F(CoverSheets, FailedOpenSaysWhatTheDriverSaid) {
   const StoreFault driver = StoreFault::fromDriver();
   ASSERT_NE(driver.code, 0);
   StoreFault fault;
-  EXPECT_EQ(openCoverSheets((dir_ / "damaged").c_str(), &fault), -driver.code);
+  EXPECT_EQ(openCoverSheets((dir_ / "damaged").string().c_str(), &fault), -driver.code);
   EXPECT_EQ(fault.code, driver.code);
   EXPECT_EQ(fault.sentence, driver.sentence);
   EXPECT_NE(fault.sentence.find("ZOV.TPS"), std::string::npos) << fault.sentence;
@@ -153,7 +153,7 @@ TEST_F(CoverSheets, FailedOpenSaysWhatTheDriverSaid) {
 // A scan the table cannot answer ends with the driver's fault, not as an empty table.
 TEST_F(CoverSheets, ScanOfATableThatCannotAnswer) {
   makeCoverSheets(dir_, {{1, "Memo"}});
-  ASSERT_EQ(openCoverSheets(dir_.c_str()), 0);
+  ASSERT_EQ(openCoverSheets(dir_.string().c_str()), 0);
   FILE_CLOSE(&ZOV__CSH);  // closed under the counter, as a lost connection leaves it
   const CoverSheetRows read = readCoverSheets("");
   EXPECT_TRUE(read.rows.empty());
@@ -204,7 +204,7 @@ TEST_F(CoverSheets, RowsInDescriptionOrder) {
                             {20, "Alpha", "ORDERS", "C", 0, 1},
                             {30, "Gamma", "STOCK", "C", 257, -1},
                         });
-  const CoverSheetRows read = readCoverSheets(dir_.c_str(), "");
+  const CoverSheetRows read = readCoverSheets(dir_.string().c_str(), "");
   EXPECT_FALSE(read.fault);
   EXPECT_EQ(CVR_Open, 0);
   ASSERT_EQ(read.rows.size(), 3u);
@@ -232,7 +232,7 @@ TEST_F(CoverSheets, EmptyAndOtherTypesOnlyGiveEmptyLists) {
   for (const auto &sheets : tables) {
     fs::path folder = dir_ / std::to_string(n++);
     makeCoverSheets(folder, sheets);
-    const CoverSheetRows read = readCoverSheets(folder.c_str(), "");
+    const CoverSheetRows read = readCoverSheets(folder.string().c_str(), "");
     EXPECT_TRUE(read.rows.empty());
     EXPECT_FALSE(read.fault) << read.fault.sentence;
   }

@@ -55,6 +55,9 @@ inline std::string pgTestPort() {
 
 // The connection URI of the test server's database over its socket (or TCP to 127.0.0.1).
 inline std::string pgTestUri(bool tcp = false) {
+#if defined(_WIN32)
+  tcp = true;  // Wine has no Unix sockets
+#endif
   std::string host = tcp ? "127.0.0.1" : pgTestDir();
   std::string encoded;
   for (char c : host) encoded += c == '/' ? std::string("%2F") : std::string(1, c);
