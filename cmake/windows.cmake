@@ -27,7 +27,7 @@ string(APPEND ZOV_LINUX_ONLY "|/runtime/printer/(profile|printer)_test\\.cpp$|/d
 # the benchmarks, and every test area but tests/pg.cmake (its server fixture serves the driver's
 # tests on both engines).
 set(ZOV_LINUX_ONLY_AREAS "/runtime/ui/fltk/build\\.cmake$|/bench/[^/]+\\.cmake$"
-  "|/tests/([^p/][^/]*|p[^g/][^/]*|pg[^./][^/]*|p|pg)\\.cmake$")
+  "|/tests/([^p/][^/]*|p[^g/][^/]*|pg[^./][^/]*|p)\\.cmake$")
 string(JOIN "" ZOV_LINUX_ONLY_AREAS ${ZOV_LINUX_ONLY_AREAS})
 
 # ---- SQLite: Debian's amalgamation of the Linux build's version, with Debian's options ----
@@ -72,6 +72,11 @@ file(MAKE_DIRECTORY ${ZOV_JSON_INCLUDE})
 file(CREATE_LINK /usr/include/nlohmann ${ZOV_JSON_INCLUDE}/nlohmann SYMBOLIC)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${ZOV_JSON_INCLUDE})
+
+# SQLite is linked into zovrt.dll, so a test that reaches SQLite itself (a raw connection, a
+# faulting VFS) links the runtime's objects: one SQLite in the process, as on Linux (the table
+# tests do everywhere).
+set(ZOV_PLATFORM_INTERNAL_PROGRAMS driver_process_tests)
 
 set(ZOV_BENCH OFF CACHE BOOL "" FORCE)  # Google Benchmark has no Windows build here yet
 

@@ -20,7 +20,13 @@ namespace zovrt::table::sqlite {
 // Bounds: at most kMaxIdle idle connections per process, each for at most kIdleSeconds; they are
 // closed before the process forks and when the library is unloaded or the process exits.
 
+#if defined(_WIN32)
+// On Windows no one may delete, rename or replace a file that a process holds open (SQLite opens
+// it without FILE_SHARE_DELETE), so a data file is closed with the last table closed on it.
+inline constexpr size_t kMaxIdle = 0;
+#else
 inline constexpr size_t kMaxIdle = 8;
+#endif
 inline constexpr int kIdleSeconds = 60;
 
 // Records what identifies the file `f` has open: `before` is the file's state taken before the
