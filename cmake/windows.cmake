@@ -24,11 +24,11 @@ set(ZOV_LINUX_ONLY "/runtime/ui/fltk/|/runtime/printer/(cups|profile)\\.cpp$")
 string(APPEND ZOV_LINUX_ONLY "|/runtime/printer/(profile|printer)_test\\.cpp$|/destination/printer_list_test\\.cpp$"
   "|/runtime/table/sqlite/(storage|readonly)_test\\.cpp$")
 # Area builds that need X, FLTK, CUPS or fork are not part of the Windows build: the FLTK tests,
-# the benchmarks, and every test area but tests/pg.cmake (its server fixture serves the driver's
-# tests on both engines).
-set(ZOV_LINUX_ONLY_AREAS "/runtime/ui/fltk/build\\.cmake$|/bench/[^/]+\\.cmake$"
-  "|/tests/([^p/][^/]*|p[^g/][^/]*|pg[^./][^/]*|p)\\.cmake$")
-string(JOIN "" ZOV_LINUX_ONLY_AREAS ${ZOV_LINUX_ONLY_AREAS})
+# the benchmarks and the cross-layer tests, but for the areas ZOV_WINDOWS_AREAS names (the
+# PostgreSQL server fixture, which serves the driver's tests on both engines, and the Windows
+# build's own tests).
+set(ZOV_LINUX_ONLY_AREAS "/runtime/ui/fltk/build\\.cmake$|/bench/[^/]+\\.cmake$|/tests/[^/]+\\.cmake$")
+set(ZOV_WINDOWS_AREAS ${PROJECT_SOURCE_DIR}/tests/pg.cmake ${PROJECT_SOURCE_DIR}/tests/win32.cmake)
 
 # ---- SQLite: Debian's amalgamation of the Linux build's version, with Debian's options ----
 set(ZOV_SQLITE_DIR ${ZOV_WIN32_THIRD_PARTY}/sqlite)

@@ -1,0 +1,17 @@
+# Tests of the Windows build alone (run under Wine): zov.dll's export table read with objdump
+# against the export table, the imports of the DLLs and the command, and a host written in C that
+# loads zov.dll and reaches it as a host of that platform does (tests/win32/host.c).
+if(NOT WIN32 OR NOT ZOV_TESTS)
+  return()
+endif()
+add_test(NAME win32.exports
+  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${ZOV_MINGW_TOOL_PREFIX}objdump -DEXPORTS=${PROJECT_SOURCE_DIR}/data/exports.cpp
+          -DZOV=$<TARGET_FILE:zov> "-DIMPORTERS=$<TARGET_FILE:zov>|$<TARGET_FILE:zovrt>|$<TARGET_FILE:zov_tool>"
+          -P ${PROJECT_SOURCE_DIR}/cmake/check_win32_exports.cmake)
+
+add_executable(zov_win32_host ${PROJECT_SOURCE_DIR}/tests/win32/host.c)
+target_link_libraries(zov_win32_host PRIVATE zovrt)
+add_dependencies(zov_win32_host zov)
+add_test(NAME win32.host COMMAND zov_win32_host "${ZOV_TEST_PATH_PREFIX}${ZOV_DEF}"
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+set_tests_properties(win32.host PROPERTIES FIXTURES_REQUIRED wine_prefix)
