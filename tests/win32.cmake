@@ -15,3 +15,12 @@ add_dependencies(zov_win32_host zov)
 add_test(NAME win32.host COMMAND zov_win32_host "${ZOV_TEST_PATH_PREFIX}${ZOV_DEF}"
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 set_tests_properties(win32.host PROPERTIES FIXTURES_REQUIRED wine_prefix)
+
+# Several processes on one data file (both engines): the children are driver_worker.exe.
+add_executable(driver_worker ${PROJECT_SOURCE_DIR}/tests/win32/driver_worker.cpp)
+target_include_directories(driver_worker PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(driver_worker PRIVATE zovrt)
+set(ZOV_TEST_FIXTURES pg_server)
+zov_unit_tests(driver_process_tests tests/win32 zovrt PkgConfig::SQLITE3)
+unset(ZOV_TEST_FIXTURES)
+add_dependencies(driver_process_tests driver_worker)
