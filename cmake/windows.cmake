@@ -21,7 +21,8 @@ set(ZOV_TEST_PATH_PREFIX "Z:")
 set(ZOV_LINUX_ONLY "/runtime/ui/fltk/|/runtime/printer/(cups|profile)\\.cpp$")
 # Tests of what is Linux's alone (the INI profile reader and the printers from profile files),
 # and tests that fork and wait.
-string(APPEND ZOV_LINUX_ONLY "|/runtime/printer/(profile|printer)_test\\.cpp$|/destination/printer_list_test\\.cpp$"
+string(APPEND ZOV_LINUX_ONLY "|/runtime/printer/(profile|printer)_test\\.cpp$|/runtime/printer/profile_fuzz\\.cpp$"
+  "|/destination/printer_list_test\\.cpp$"
   "|/runtime/table/sqlite/(storage|readonly)_test\\.cpp$")
 # Area builds that need X, FLTK, CUPS or fork are not part of the Windows build: the FLTK tests,
 # the benchmarks and the cross-layer tests, but for the areas ZOV_WINDOWS_AREAS names (the

@@ -73,7 +73,12 @@ TEST_P(SharedFile, WriterKilledMidStreamLosesNothingCommitted) {
   constexpr int kGroup = 5;
   int32_t reported = 0, id = 0;
   {
+    // Under Wine a killed process's sockets stay open in wineserver, so the server never sees the
+    // writer go and its session would hold the data file's lock for good; the writer's own session
+    // is therefore ended by the server after 5 s idle inside a transaction.
+    SetEnvironmentVariableA("PGOPTIONS", "-c idle_in_transaction_session_timeout=5000");
     Child writer(kWorker, {"stream", path_});
+    SetEnvironmentVariableA("PGOPTIONS", nullptr);
     ASSERT_TRUE(writer.started()) << "cannot start " << kWorker;
     for (int reports = 0; reports < 300 && writer.read(id); ++reports) reported = id;
     ASSERT_TRUE(writer.kill());
@@ -95,8 +100,12 @@ TEST_P(SharedFile, WriterKilledMidStreamLosesNothingCommitted) {
   if ((group_start / kGroup) % 2 == 1) {
     EXPECT_EQ(n % kGroup, 0) << "a group of adds was stored in part";
   }
+  // The dead writer's lock may outlast one bounded wait (see above): a few waits are allowed.
   tt.set(static_cast<int32_t>(n + 1));
-  FILE_ADD(tt.t());
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    FILE_ADD(tt.t());
+    if (ERRCODE() != ZOV_EBUSY) break;
+  }
   EXPECT_EQ(ERRCODE(), 0) << ERROR_TEXT();
   FILE_CLOSE(tt.t());
 
