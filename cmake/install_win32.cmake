@@ -8,6 +8,6 @@ install(FILES ${ZOV_LIBPQ_DIR}/bin/libpq.dll DESTINATION bin COMPONENT runtime)
 install(FILES ${CMAKE_BINARY_DIR}/zov.def ${CMAKE_BINARY_DIR}/zovrt.def DESTINATION lib COMPONENT development)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/zov DESTINATION include
   COMPONENT development FILES_MATCHING PATTERN "*.h")
-install(FILES ${PROJECT_SOURCE_DIR}/docs/zov-command.md ${PROJECT_SOURCE_DIR}/docs/host-example.c
+install(FILES ${PROJECT_SOURCE_DIR}/docs/zov-command.md ${PROJECT_SOURCE_DIR}/docs/host-example.c ${PROJECT_SOURCE_DIR}/docs/windows.md
   ${PROJECT_SOURCE_DIR}/runtime/table/storage-format.md ${PROJECT_SOURCE_DIR}/README.md
   DESTINATION share/doc/zov COMPONENT development OPTIONAL)
