@@ -1,9 +1,14 @@
 // Module state and start-up of the product: the exported path and name variables, the open
 // counters, the two initialisers that the window runtime runs when a process loads the library,
-// and the module descriptor that hands them to it. The platform's entry point (entry_posix.cpp,
-// entry_win32.cpp) gives the descriptor to the runtime at process attach and takes it back at
-// process detach.
+// and the module descriptor that hands them to it. On Linux the library constructor hands the
+// runtime the descriptor (__sysinit) and the destructor hands it back (__systerm); they live here,
+// beside the variables every host uses, so that a static link takes them too. On Windows DllMain
+// does the same (entry_win32.cpp). Thread attach and detach have no counterpart here.
 #include "data/module.h"
+
+#if !defined(_WIN32)
+#include <dlfcn.h>
+#endif
 
 #include <cstdint>
 #include <iterator>
@@ -91,3 +96,22 @@ const zovrt::ModuleDescriptor &moduleDescriptor() {
 }
 
 }  // namespace zov
+
+#if !defined(_WIN32)
+namespace {
+
+// The instance handle: the load address of this library, as a module handle is on Windows.
+void *instanceHandle() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<const void *>(&ZOV__SYS), &info) != 0 && info.dli_fbase) return info.dli_fbase;
+  return &ZOV__SYS;
+}
+
+// Process attach: the runtime starts for this library and runs its two initialisers.
+__attribute__((constructor)) void processAttach() { zovrt::__sysinit(&zov::moduleDescriptor(), instanceHandle()); }
+
+// Process detach: the runtime's shut-down. The library itself closes nothing and resets nothing.
+__attribute__((destructor)) void processDetach() { zovrt::__systerm(instanceHandle()); }
+
+}  // namespace
+#endif
