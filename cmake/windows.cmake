@@ -18,12 +18,12 @@ set(ZOV_TEST_PATH_PREFIX "Z:")
 
 # The FLTK backend, the CUPS printer source and the INI profile reader are Linux's (on Windows
 # the profile is kernel32's).
-set(ZOV_LINUX_ONLY "/runtime/ui/fltk/|/runtime/printer/(cups|profile)\\.cpp$")
+set(ZOV_LINUX_ONLY "/runtime/ui/fltk/|/runtime/printer/(cups|profile)\\.cpp$|/runtime/table/sqlite/scratch\\.cpp$")
 # Tests of what is Linux's alone (the INI profile reader and the printers from profile files),
 # and tests that fork and wait.
 string(APPEND ZOV_LINUX_ONLY "|/runtime/printer/(profile|printer)_test\\.cpp$|/runtime/printer/profile_fuzz\\.cpp$"
   "|/destination/printer_list_test\\.cpp$"
-  "|/runtime/table/sqlite/(storage|readonly)_test\\.cpp$")
+  "|/runtime/table/sqlite/(storage|readonly|readonly_fs)_test\\.cpp$")
 # Area builds that need X, FLTK, CUPS or fork are not part of the Windows build: the FLTK tests,
 # the benchmarks and the cross-layer tests, but for the areas ZOV_WINDOWS_AREAS names (the
 # PostgreSQL server fixture, which serves the driver's tests on both engines, and the Windows
@@ -81,11 +81,12 @@ set(ZOV_PLATFORM_INTERNAL_PROGRAMS driver_process_tests)
 
 set(ZOV_BENCH OFF CACHE BOOL "" FORCE)  # Google Benchmark has no Windows build here yet
 
-# ---- the runtime's exports: the names of runtime/libzovrt.map, from its objects ----
+# ---- the runtime's link: Winsock, and the names of runtime/libzovrt.map exported ----
 # The map lists C names and demangled C++ signatures; the .def needs the symbols. Before zovrt.dll
 # is linked, cmake/windows_def.cmake reads the objects' symbol table and writes zovrt.def with
 # every symbol the map names (size_t is unsigned int here where the map says unsigned long).
-function(zov_windows_runtime_exports)
+function(zov_windows_runtime_link)
+  target_link_libraries(zovrt PRIVATE ws2_32)  # WSAPoll, for the server connections' deadlines
   set(def ${CMAKE_BINARY_DIR}/zovrt.def)
   add_custom_command(TARGET zovrt PRE_LINK
     COMMAND ${CMAKE_COMMAND} -DNM=${ZOV_MINGW_TOOL_PREFIX}nm -DMAP=${PROJECT_SOURCE_DIR}/runtime/libzovrt.map

@@ -12,7 +12,7 @@ add_custom_command(OUTPUT ${ZOV_WINE_PREFIX}/.zov-prefix
 add_custom_target(zov_wine_prefix ALL DEPENDS ${ZOV_WINE_PREFIX}/.zov-prefix)
 set(ZOV_PLATFORM_TEST_DEPENDS zov_wine_prefix)
 set(ZOV_PLATFORM_TEST_FIXTURES wine_prefix)
-set(ZOV_PLATFORM_TEST_OPTIONS -include ${PROJECT_SOURCE_DIR}/tests/wine/posix_env.h)
+set(ZOV_PLATFORM_TEST_OPTIONS -include ${PROJECT_SOURCE_DIR}/tests/wine/posix_compat.h)
 
 add_test(NAME wine_prefix_start COMMAND ${ZOV_WINE_PREFIX_SCRIPT} start ${ZOV_WINE_PREFIX})
 set_tests_properties(wine_prefix_start PROPERTIES FIXTURES_SETUP "wine_prefix;pg_server" TIMEOUT 300)

@@ -3,8 +3,6 @@
 // answer deadline, prepared statements kept per connection, one reconnection after a loss, the
 // savepoint around a write in a transaction, and the mapping of the server's errors to the
 // driver's codes.
-#include <poll.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -15,6 +13,7 @@
 #include "runtime/profile/profile.h"
 #include "runtime/table/postgres/pg_engine.h"
 #include "runtime/table/postgres/options.h"
+#include "runtime/table/postgres/socket.h"
 
 namespace zovrt::table::postgres {
 namespace {
@@ -139,18 +138,18 @@ bool Session::await(std::chrono::steady_clock::time_point deadline) {
     if (flushed < 0) return false;
     if (flushed == 0 && !PQisBusy(c)) return true;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    pollfd p{PQsocket(c), static_cast<short>(POLLIN | (flushed ? POLLOUT : 0)), 0};
-    const int n = left > 0 ? ::poll(&p, 1, static_cast<int>(left)) : 0;
+    int events = 0;
+    const int n = left > 0 ? waitSocket(PQsocket(c), flushed != 0, static_cast<int>(left), events) : 0;
     if (n < 0 && errno == EINTR) continue;
     if (n == 0) {
       giveUp();
       return false;
     }
-    if (n < 0 || (p.revents & POLLNVAL)) {
+    if (n < 0 || (events & kSocketInvalid)) {
       drop("the connection to server " + name_.server + " was lost (" + std::strerror(errno) + ")");
       return false;
     }
-    if ((p.revents & (POLLIN | POLLERR | POLLHUP)) && !PQconsumeInput(c)) return false;
+    if ((events & (kSocketReadable | kSocketBroken)) && !PQconsumeInput(c)) return false;
   }
 }
 

@@ -53,6 +53,8 @@ std::string folderOf(const std::string &file);
 // What names one file whatever way its name is written (through links, relative or absolute), for
 // telling whether two names are one data file; the name itself when it cannot be resolved.
 std::string realName(const std::string &file);
+// Whether `file` (or, when it is not there, its folder) is on a file system mounted read-only.
+bool onReadOnlyFileSystem(const std::string &file);
 // The name SQLite opens a data file by: a relative name gets "./", so that no file name is ever
 // taken as an SQLite URI ("file:...") or as ":memory:"; on Windows in UTF-8 (names are in the ANSI
 // code page there).

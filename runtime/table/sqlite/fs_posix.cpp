@@ -1,10 +1,13 @@
-// The SQLite engine's file system calls on Linux (fs.h): stat(), open() and pread(), realpath().
+// The SQLite engine's file system calls on Linux (fs.h): stat(), open() and pread(), realpath(),
+// statvfs().
 #include "runtime/table/sqlite/fs.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace zovrt::table::sqlite {
@@ -85,6 +88,21 @@ std::string realName(const std::string &file) {
     return key;
   }
   return key + "/" + base;
+}
+
+bool onReadOnlyFileSystem(const std::string &file) {
+  const std::string folder = folderOf(file);
+  struct statvfs st;
+  if (::statvfs(folder.c_str(), &st) == 0 && (st.f_flag & ST_RDONLY)) return true;
+  // A file system that turned itself read-only after an error may still be mounted read-write
+  // (ext4's errors=remount-ro): only a write tells. A nameless temporary file in the folder, gone
+  // at its close, is such a write that touches no file of anyone.
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return false;
+  }
+  return errno == EROFS;
 }
 
 std::string sqliteName(const std::string &file) { return file[0] == '/' ? file : "./" + file; }

@@ -155,6 +155,13 @@ std::string realName(const std::string &file) {
   return folded(fullPath(file));
 }
 
+bool onReadOnlyFileSystem(const std::string &file) {
+  char root[MAX_PATH * 2];
+  if (!GetVolumePathNameA(fullPath(folderOf(file)).c_str(), root, sizeof root)) return false;
+  DWORD flags = 0;
+  return GetVolumeInformationA(root, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) && (flags & FILE_READ_ONLY_VOLUME);
+}
+
 // A name that starts at a drive ("C:/", "C:NAME") or a root ("/", "//SERVER/SHARE") stays as it is.
 bool rooted(const std::string &file) { return isSeparator(file[0]) || (file.size() >= 2 && file[1] == ':'); }
 

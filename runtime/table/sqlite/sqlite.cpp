@@ -2,29 +2,11 @@
 // statement runners every part of the engine uses.
 #include "runtime/table/sqlite/sqlite.h"
 
-#include <fcntl.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
 #include <cerrno>
 
-namespace zovrt::table::sqlite {
+#include "runtime/table/sqlite/fs.h"
 
-bool onReadOnlyFileSystem(const std::string &file) {
-  size_t slash = file.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
-  struct statvfs st;
-  if (::statvfs(folder.c_str(), &st) == 0 && (st.f_flag & ST_RDONLY)) return true;
-  // A file system that turned itself read-only after an error may still be mounted read-write
-  // (ext4's errors=remount-ro): only a write tells. A nameless temporary file in the folder, gone
-  // at its close, is such a write that touches no file of anyone.
-  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    ::close(fd);
-    return false;
-  }
-  return errno == EROFS;
-}
+namespace zovrt::table::sqlite {
 
 Failure readOnlyFileSystem(const What &what) {
   return fail(ZOV_EACCESS, what + ": the file system that holds the data file is read-only; nothing can be written to it and "

@@ -42,8 +42,6 @@ using Db = std::unique_ptr<sqlite3, DbCloser>;
 // Maps an SQLite result to a driver code with a sentence naming what was being done.
 Failure fromSqlite(sqlite3 *db, int rc, const What &what);
 
-// Whether `file` (or, when it is not there, its folder) is on a file system mounted read-only.
-bool onReadOnlyFileSystem(const std::string &file);
 // The sentence for a write that a read-only file system refused.
 Failure readOnlyFileSystem(const What &what);
 
