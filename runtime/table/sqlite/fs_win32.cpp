@@ -162,8 +162,12 @@ bool onReadOnlyFileSystem(const std::string &file) {
   return GetVolumeInformationA(root, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) && (flags & FILE_READ_ONLY_VOLUME);
 }
 
+namespace {
+
 // A name that starts at a drive ("C:/", "C:NAME") or a root ("/", "//SERVER/SHARE") stays as it is.
 bool rooted(const std::string &file) { return isSeparator(file[0]) || (file.size() >= 2 && file[1] == ':'); }
+
+}  // namespace
 
 std::string sqliteName(const std::string &name) {
   const std::string file = rooted(name) ? name : "./" + name;

@@ -2,7 +2,7 @@
 // whole, and the removal of a data file with its companions, need their Windows forms (MoveFileEx,
 // the -shm locks of SQLite's Windows layer, FindFirstFile); until then both are refused with a
 // sentence that says so, and nothing is touched.
-#include "runtime/table/sqlite/engine.h"
+#include "runtime/table/sqlite/sqlite_engine.h"
 
 namespace zovrt::table::sqlite {
 

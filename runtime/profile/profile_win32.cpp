@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runtime/printer/devices.h"
-#include "runtime/printer/profile.h"
+#include "runtime/profile/profile.h"
 
 namespace zovrt {
 namespace {
