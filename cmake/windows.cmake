@@ -80,6 +80,8 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_
 set(ZOV_PLATFORM_INTERNAL_PROGRAMS driver_process_tests)
 
 set(ZOV_BENCH OFF CACHE BOOL "" FORCE)  # Google Benchmark has no Windows build here yet
+# A static link would leave out DllMain, which starts the runtime: on Windows the DLLs only.
+set(ZOV_STATIC_LIBS OFF CACHE BOOL "" FORCE)
 
 # ---- the runtime's link: Winsock, and the names of runtime/libzovrt.map exported ----
 # The map lists C names and demangled C++ signatures; the .def needs the symbols. Before zovrt.dll
