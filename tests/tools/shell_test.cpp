@@ -352,6 +352,7 @@ TEST_F(Completion, WindowNamesSubCommandsAndFixedValues) {
       {{"zov", "controls", "MES"}, {"MESSAGE"}},
       {{"zov", "db", "purge-mark", "fax", ""}, {"set", "clear", "show"}},
       {{"zov", "db", "list", "fax", "--"}, {"--table", "--file", "--key", "--help"}},
+      {{"zov", "db", "drop", "fax", "--"}, {"--yes", "--help"}},
       {{"zov", "printers", "--source", ""}, {"cups", "profile"}},
       {{"zov", "printers", "--source", "p"}, {"profile"}},
       {{"zov", "printers", "--"}, {"--source", "--profile", "--help"}},
@@ -374,16 +375,18 @@ TEST_F(Completion, WindowNamesSubCommandsAndFixedValues) {
   for (const std::string &word : complete({"zov", "controls", ""})) read_back.insert(readBack(word));
   EXPECT_EQ(read_back, windows);
   EXPECT_EQ(readBack("\"P12\\$FAXFORM\""), "P12$FAXFORM");
-  // zov db's sub-commands: the ones it has always had, and each word offered is one it takes.
+  // zov db's sub-commands, and each word offered is one it takes.
   std::set<std::string> subs = complete({"zov", "db", ""});
-  for (const char *sub : {"create", "add", "import", "list", "fields", "purge-mark", "copy", "--help"})
+  for (const char *sub : {"create", "add", "import", "list", "fields", "purge-mark", "copy", "drop", "--help"})
     EXPECT_EQ(subs.count(sub), 1u) << sub;
   for (const std::string &sub : subs) EXPECT_EQ(zov({"db", sub, "--help"}).status, 0) << sub;
 }
 
-// The man page's examples (tools/zov.h2m, EXAMPLES) run by bash as they are written, in a folder
-// of their own for /srv/fax; with -u a "$" that the shell would expand is an error, not a word
-// quietly cut.
+// The man page's examples (tools/zov.h2m, EXAMPLES) as bash reads them. With -u a "$" that the
+// shell would expand is an error, and each word zov is given must be written in the example as it
+// is (a backslash the shell would take, or a quote it would keep, changes it). Then each runs for
+// real, in folders of its own for /srv/fax and /backup/fax; one that names a server (service=) has
+// its words checked only, since the test has no server of that name.
 TEST_F(ZovCommand, ManPageExamplesRunAsWritten) {
   std::string page = zovtest::readFile(ZOV_SOURCE_DIR "/tools/zov.h2m");
   size_t section = page.find("[EXAMPLES]");
@@ -391,7 +394,7 @@ TEST_F(ZovCommand, ManPageExamplesRunAsWritten) {
   size_t from = page.find(".nf\n", section), to = page.find(".fi\n", section);
   ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to);
   // roff: "\-" is a hyphen, "\e" a backslash.
-  auto plain = [](std::string text) {
+  auto plain = [](const std::string &text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
       if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '-' || text[i + 1] == 'e')) {
@@ -403,15 +406,24 @@ TEST_F(ZovCommand, ManPageExamplesRunAsWritten) {
     }
     return out;
   };
-  const fs::path srv = dir_ / "srv-fax";
+  const fs::path srv = dir_ / "srv-fax", backup = dir_ / "backup-fax";
   fs::create_directories(srv);
+  fs::create_directories(backup);
+  ASSERT_EQ(zovtool::writeCoverSheets(backup.string(), zovtool::sampleSheets()), "");
   std::istringstream lines(plain(page.substr(from + 4, to - from - 4)));
   int examples = 0;
   for (std::string line; std::getline(lines, line);) {
     if (line.empty()) continue;
     ++examples;
     SCOPED_TRACE(line);
-    for (size_t at; (at = line.find("/srv/fax")) != std::string::npos;) line.replace(at, 8, srv.string());
+    // The words zov gets, one a line, from a stand-in for the command.
+    Result words = runBash({"-u", "-o", "pipefail", "-c", "zov() { printf '%s\\n' \"$@\"; }; " + line}, dir_, profile_);
+    EXPECT_EQ(words.status, 0) << words.err;
+    std::istringstream given(words.out);
+    for (std::string word; std::getline(given, word);) EXPECT_NE(line.find(word), std::string::npos) << word;
+    if (line.find("service=") != std::string::npos) continue;
+    for (auto [shown, here] : {std::pair{std::string("/srv/fax"), srv}, std::pair{std::string("/backup/fax"), backup}})
+      for (size_t at; (at = line.find(shown)) != std::string::npos;) line.replace(at, shown.size(), here.string());
     Result r = runBash({"-u", "-o", "pipefail", "-c", line}, dir_, profile_);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
