@@ -1,10 +1,16 @@
 // The windows' scale on a real display: "P2$DLG1" measured on private X servers at 96 and 192 dpi,
 // with Xft.dpi set as desktops set it, and with ZOV_SCALE overriding both. The backend reads the
-// resolution once per process, so each case runs this program again on a server of its own.
+// resolution once per process, so each case runs this program again on a server of its own. The
+// fax picture (whose navy bolt runs from its top row to its bottom row) grows with the layout and
+// stays inside its panel.
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/gui/dialog_fixture.h"
@@ -15,7 +21,21 @@ using zovtest::Xdo;
 
 struct Size {
   int w = 0, h = 0;  // the definition area in pixels (the window less its status line)
+  int bolt_top = 0, bolt_h = 0;  // the fax picture's rows, from the area's top
 };
+
+// The rows that hold the fax picture's navy (#000080) in the lower left of a DLG1 picture (its
+// first 27 x 28 dialog units from 92 down): "TOP HEIGHT", from ImageMagick's bounding box.
+std::pair<int, int> boltRows(const std::string &png, const Size &area) {
+  int x = 0, y = area.h * 89 / 120, w = area.w * 27 / 313, h = area.h - y;
+  zovtest::RunResult r = zovtest::run({"convert", png, "-crop",
+                                       std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" +
+                                           std::to_string(y),
+                                       "+repage", "-fill", "white", "+opaque", "#000080", "-format", "%@", "info:"});
+  int bw = 0, bh = 0, bx = 0, by = 0;
+  if (std::sscanf(r.out.c_str(), "%dx%d+%d+%d", &bw, &bh, &bx, &by) != 4) return {0, 0};
+  return {y + by, bh};
+}
 
 class ScaleGui : public zovtest::DialogGuiTest {};
 
@@ -32,15 +52,18 @@ TEST_F(ScaleGui, ReportSize) {
     ASSERT_NE(dlg.w, nullptr) << ERROR_TEXT();
     Xdo::Helper person("Report: scale", [&](const Xdo &x) {
       Xdo::Geometry g = x.area();
-      size = {g.w, g.h};
+      size.w = g.w;
+      size.h = g.h;
+      std::tie(size.bolt_top, size.bolt_h) = boltRows(x.screenshot("scale-dlg1").string(), size);
       x.key("Escape");
     });
     loop(10);
   }
-  std::printf("size %d %d\n", size.w, size.h);
+  std::printf("size %d %d %d %d\n", size.w, size.h, size.bolt_top, size.bolt_h);
   if (std::getenv("ZOV_XVFB_DPI") == nullptr) {
     EXPECT_EQ(size.w, 503);
     EXPECT_EQ(size.h, 180);
+    EXPECT_EQ(size.bolt_h, 32);  // the picture's own size
   }
 }
 
@@ -68,7 +91,10 @@ TEST(ScaleGuiCases, WindowGrowsWithTheResolution) {
     EXPECT_EQ(r.status, 0) << c.name << "\n" << r.out;
     std::istringstream out(r.out);
     for (std::string line; std::getline(out, line);)
-      if (line.rfind("size ", 0) == 0) std::istringstream(line.substr(5)) >> sizes[c.name].w >> sizes[c.name].h;
+      if (line.rfind("size ", 0) == 0) {
+        Size &s = sizes[c.name];
+        std::istringstream(line.substr(5)) >> s.w >> s.h >> s.bolt_top >> s.bolt_h;
+      }
   }
   const Size at96 = sizes["96 dpi"], at192 = sizes["192 dpi"];
   EXPECT_EQ(at96.w, 503);
@@ -82,6 +108,13 @@ TEST(ScaleGuiCases, WindowGrowsWithTheResolution) {
   EXPECT_EQ(sizes["ZOV_SCALE=1 at 192 dpi"].w, at96.w);
   EXPECT_EQ(sizes["ZOV_SCALE=1 at 192 dpi"].h, at96.h);
   EXPECT_NEAR(sizes["ZOV_SCALE=1.5 at 96 dpi"].w, 1.5 * at96.w, 1.5 * at96.w / 8);
+  // The picture grows as the layout does (which is less than the font's doubling), and its last
+  // row stays above the lower panel's frame (the panel ends at 115 of the 120 dialog units).
+  EXPECT_EQ(at96.bolt_h, 32);
+  double layout = std::min(double(at192.w) / at96.w, double(at192.h) / at96.h);
+  EXPECT_NEAR(at192.bolt_h, 32 * layout, 1.0) << "layout x" << layout;
+  EXPECT_LT(at192.bolt_top + at192.bolt_h, at192.h * 115 / 120 - 1);
+  EXPECT_LT(at96.bolt_top + at96.bolt_h, at96.h * 115 / 120 - 1);
 }
 
 }  // namespace

@@ -65,11 +65,12 @@ inline fs::path scratch() {
   return dir;
 }
 
-// Runs zov with args in dir. env adds or replaces variables; an empty value removes one.
+// Runs program with args in dir. env adds or replaces variables; an empty value removes one.
 // DISPLAY, ZOV_PROFILE, HOME and XDG_* are removed unless env names them. A run still going after
 // `limit` seconds is killed (status -1), so a window nobody answers cannot hang the test.
-inline Result runZov(const std::vector<std::string> &args, const fs::path &dir, const std::string &input = "",
-                     const std::map<std::string, std::string> &env = {}, int limit = 120) {
+inline Result runProgram(const std::string &program, const std::vector<std::string> &args, const fs::path &dir,
+                         const std::string &input = "", const std::map<std::string, std::string> &env = {},
+                         int limit = 120) {
   std::map<std::string, std::string> vars;
   for (char **e = environ; *e; ++e) {
     std::string kv = *e;
@@ -91,7 +92,7 @@ inline Result runZov(const std::vector<std::string> &args, const fs::path &dir, 
   for (auto &s : env_strings) envp.push_back(s.data());
   envp.push_back(nullptr);
 
-  std::vector<std::string> argv_strings = {ZOV_TOOL_PATH};
+  std::vector<std::string> argv_strings = {program};
   argv_strings.insert(argv_strings.end(), args.begin(), args.end());
   std::vector<char *> argv;
   for (auto &s : argv_strings) argv.push_back(s.data());
@@ -108,16 +109,16 @@ inline Result runZov(const std::vector<std::string> &args, const fs::path &dir, 
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   Result r;
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, ZOV_TOOL_PATH, &actions, nullptr, argv.data(), envp.data());
+  int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
-    ADD_FAILURE() << "cannot start " << ZOV_TOOL_PATH << ": " << std::strerror(rc);
+    ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(rc);
     return r;
   }
   int status = 0;
   for (int waited_ms = 0; waitpid(pid, &status, WNOHANG) == 0; waited_ms += 10) {
     if (waited_ms >= limit * 1000) {
-      ADD_FAILURE() << "zov was still running after " << limit << " s: killed";
+      ADD_FAILURE() << program << " was still running after " << limit << " s: killed";
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       break;
@@ -128,6 +129,12 @@ inline Result runZov(const std::vector<std::string> &args, const fs::path &dir, 
   r.out = readFile(out);
   r.err = readFile(err);
   return r;
+}
+
+// Runs zov with args in dir, as runProgram does.
+inline Result runZov(const std::vector<std::string> &args, const fs::path &dir, const std::string &input = "",
+                     const std::map<std::string, std::string> &env = {}, int limit = 120) {
+  return runProgram(ZOV_TOOL_PATH, args, dir, input, env, limit);
 }
 
 }  // namespace zovtest

@@ -1,7 +1,13 @@
 // The zov command's shell habits: an unusable display is an error (not a Cancel), a Cancel
 // answers its result only, --version and the help of each command, numbers written as numbers
-// only, and error lines that stay one short printable line whatever value they quote.
+// only, error lines that stay one short printable line whatever value they quote, the bash
+// completion, and the man page's examples run by bash as written.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <sstream>
 
 #include "tests/tools/fixture.h"
 
@@ -12,6 +18,7 @@ using zovtest::kOfficeLaser;
 using zovtest::Result;
 using zovtest::runZov;
 using zovtest::ZovCommand;
+namespace fs = std::filesystem;
 
 // A display number that no X server of the test machine listens on.
 const char *const kDeadDisplay = ":987";
@@ -290,6 +297,139 @@ TEST_F(ZovCommand, UnexpectedFailuresAreOneLineAndStatusTwo) {
     EXPECT_EQ(r.errLines()[0].rfind("zov", 0), 0u) << r.err;
     EXPECT_TRUE(printableLine(r.errLines()[0])) << r.err;
   }
+}
+
+// bash with the built zov first on PATH, and the test's profile.
+Result runBash(const std::vector<std::string> &args, const fs::path &dir, const fs::path &profile) {
+  const char *path = std::getenv("PATH");
+  std::string tools = fs::path(ZOV_TOOL_PATH).parent_path().string();
+  return zovtest::runProgram("bash", args, dir, "",
+                             {{"PATH", tools + ":" + (path ? path : "/usr/bin:/bin")}, {"ZOV_PROFILE", profile.string()}});
+}
+
+// The bash completion as bash runs it: bash-completion's library and tools/zov.bash-completion
+// sourced, COMP_WORDS and COMP_CWORD set to the words typed (the last one being completed), _zov
+// called; the words it offers, one a line. Each must be a word the shell reads back as the name it
+// stands for (a window name holds a "$").
+class Completion : public zovtest::ZovCommand {
+ protected:
+  std::set<std::string> complete(const std::vector<std::string> &words) {
+    static const char kScript[] =
+        "source /usr/share/bash-completion/bash_completion || exit 3\n"
+        "source \"$1\" || exit 3\n"
+        "shift\n"
+        "COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); COMP_LINE=\"$*\"; COMP_POINT=${#COMP_LINE}\n"
+        "COMPREPLY=()\n"
+        "_zov zov \"${COMP_WORDS[-1]}\" \"${COMP_WORDS[-2]}\"\n"
+        "for w in \"${COMPREPLY[@]}\"; do printf '%s\\n' \"$w\"; done\n";
+    std::vector<std::string> args = {"-c", kScript, "_", ZOV_SOURCE_DIR "/tools/zov.bash-completion"};
+    args.insert(args.end(), words.begin(), words.end());
+    Result r = runBash(args, dir_, profile_);
+    EXPECT_EQ(r.status, 0) << "status 3: bash-completion is not installed (scripts/bootstrap installs it)\n" << r.err;
+    EXPECT_EQ(r.err, "");
+    std::set<std::string> offered;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) offered.insert(line);
+    return offered;
+  }
+  // What bash makes of a word typed on a command line.
+  std::string readBack(const std::string &typed) {
+    Result r = runBash({"-c", "eval \"set -- $1\"; printf %s \"$1\"", "_", typed}, dir_, profile_);
+    return r.out;
+  }
+};
+
+TEST_F(Completion, WindowNamesSubCommandsAndFixedValues) {
+  using Words = std::set<std::string>;
+  struct Case {
+    std::vector<std::string> typed;
+    Words offered;
+  };
+  const Case cases[] = {
+      {{"zov", "controls", "P1"}, {"'P12$FAXFORM'", "'P15$PURGEWARNING'", "'P16$PURGECALLED'"}},
+      {{"zov", "controls", "'P12"}, {"'P12$FAXFORM'"}},
+      {{"zov", "controls", "\"P12"}, {"P12\\$FAXFORM"}},  // inside the double quote typed
+      {{"zov", "controls", "MES"}, {"MESSAGE"}},
+      {{"zov", "db", "purge-mark", "fax", ""}, {"set", "clear", "show"}},
+      {{"zov", "db", "list", "fax", "--"}, {"--table", "--file", "--key", "--help"}},
+      {{"zov", "db", "drop", "fax", "--"}, {"--yes", "--help"}},
+      {{"zov", "printers", "--source", ""}, {"cups", "profile"}},
+      {{"zov", "printers", "--source", "p"}, {"profile"}},
+      {{"zov", "printers", "--"}, {"--source", "--profile", "--help"}},
+      {{"zov", "faxform", "--dialsfx-i"}, {"--dialsfx-intl"}},
+      {{"zov", "fax"}, {"faxform"}},
+  };
+  for (const Case &c : cases) {
+    std::string line;
+    for (const std::string &w : c.typed) line += w + " ";
+    SCOPED_TRACE(line);
+    EXPECT_EQ(complete(c.typed), c.offered);
+  }
+  // Every window name offered reads back as a window zov knows.
+  Result list = zov({"controls", "--list"});
+  std::set<std::string> windows;
+  std::istringstream names(list.out);
+  for (std::string name; std::getline(names, name);) windows.insert(name);
+  ASSERT_EQ(windows.count("P12$FAXFORM"), 1u) << list.out;
+  std::set<std::string> read_back;
+  for (const std::string &word : complete({"zov", "controls", ""})) read_back.insert(readBack(word));
+  EXPECT_EQ(read_back, windows);
+  EXPECT_EQ(readBack("\"P12\\$FAXFORM\""), "P12$FAXFORM");
+  // zov db's sub-commands, and each word offered is one it takes.
+  std::set<std::string> subs = complete({"zov", "db", ""});
+  for (const char *sub : {"create", "add", "import", "list", "fields", "purge-mark", "copy", "drop", "--help"})
+    EXPECT_EQ(subs.count(sub), 1u) << sub;
+  for (const std::string &sub : subs) EXPECT_EQ(zov({"db", sub, "--help"}).status, 0) << sub;
+}
+
+// The man page's examples (tools/zov.h2m, EXAMPLES) as bash reads them. With -u a "$" that the
+// shell would expand is an error, and each word zov is given must be written in the example as it
+// is (a backslash the shell would take, or a quote it would keep, changes it). Then each runs for
+// real, in folders of its own for /srv/fax and /backup/fax; one that names a server (service=) has
+// its words checked only, since the test has no server of that name.
+TEST_F(ZovCommand, ManPageExamplesRunAsWritten) {
+  std::string page = zovtest::readFile(ZOV_SOURCE_DIR "/tools/zov.h2m");
+  size_t section = page.find("[EXAMPLES]");
+  ASSERT_NE(section, std::string::npos);
+  size_t from = page.find(".nf\n", section), to = page.find(".fi\n", section);
+  ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to);
+  // roff: "\-" is a hyphen, "\e" a backslash.
+  auto plain = [](const std::string &text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '-' || text[i + 1] == 'e')) {
+        out += text[i + 1] == '-' ? '-' : '\\';
+        ++i;
+      } else {
+        out += text[i];
+      }
+    }
+    return out;
+  };
+  const fs::path srv = dir_ / "srv-fax", backup = dir_ / "backup-fax";
+  fs::create_directories(srv);
+  fs::create_directories(backup);
+  ASSERT_EQ(zovtool::writeCoverSheets(backup.string(), zovtool::sampleSheets()), "");
+  std::istringstream lines(plain(page.substr(from + 4, to - from - 4)));
+  int examples = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) continue;
+    ++examples;
+    SCOPED_TRACE(line);
+    // The words zov gets, one a line, from a stand-in for the command.
+    Result words = runBash({"-u", "-o", "pipefail", "-c", "zov() { printf '%s\\n' \"$@\"; }; " + line}, dir_, profile_);
+    EXPECT_EQ(words.status, 0) << words.err;
+    std::istringstream given(words.out);
+    for (std::string word; std::getline(given, word);) EXPECT_NE(line.find(word), std::string::npos) << word;
+    if (line.find("service=") != std::string::npos) continue;
+    for (auto [shown, here] : {std::pair{std::string("/srv/fax"), srv}, std::pair{std::string("/backup/fax"), backup}})
+      for (size_t at; (at = line.find(shown)) != std::string::npos;) line.replace(at, shown.size(), here.string());
+    Result r = runBash({"-u", "-o", "pipefail", "-c", line}, dir_, profile_);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out, "");
+  }
+  EXPECT_GE(examples, 3);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Hold_Browser.H>
@@ -59,6 +60,7 @@ class Focusing : public Base {
 
 // A push button. The button that Enter presses carries a darker, thicker frame: the focused
 // button, or the window's default button while the focus is on a control that is not a button.
+// The focus box is drawn inside the frame's lines in every scheme.
 class Button : public Focusing<Fl_Button> {
  public:
   Button(Ref *ref, int x, int y, int w, int h, bool is_default, int mark_width)
@@ -71,13 +73,47 @@ class Button : public Focusing<Fl_Button> {
   int mark_width_;
 };
 
+// A check box or a radio, drawn alike in every scheme: a square box with a tick, or a ring with a
+// dot, the size of the text, then the text. When the window places a picture where the box would
+// be, the box moves to the picture's right (shift, in pixels), so that the tick is not lost in
+// the picture; the text stays where it is while its leading blanks leave room for the box.
+struct ToggleBox {
+  int x, y, size;
+};
+ToggleBox toggleBox(const Fl_Widget &button);  // before any shift
+void drawToggle(const Fl_Button &button, bool round, int shift);
+
+template <class Base, bool Round>
+class Toggle : public Focusing<Base> {
+ public:
+  using Focusing<Base>::Focusing;
+  void draw() override {
+    drawToggle(*this, Round, shift_);
+    if (Fl::focus() == this) this->draw_focus();
+  }
+  void shift(int pixels) {
+    if (pixels != shift_) {
+      shift_ = pixels;
+      this->redraw();
+    }
+  }
+
+ private:
+  int shift_ = 0;
+};
+
+using CheckBox = Toggle<Fl_Check_Button, false>;
+using Radio = Toggle<Fl_Round_Button, true>;
+
 // A drop-down list. open() shows its rows below it on the selected row, as the keyboard opens it
 // (Alt+Down, F4); it returns the row picked (0-based), or -1 when it closed without a pick. A click
-// opens it as FLTK does.
+// opens it as FLTK does. Drawn by itself: the text in the whole height inside the frame (a
+// scheme's wide frame would cut its top), and the arrows as large as the height.
 class DropList : public Focusing<Fl_Choice> {
  public:
   using Focusing<Fl_Choice>::Focusing;
   int open();
+  void draw() override;
 };
 
 // A list box. Rows are drawn through the list's format: the first column's indent, and the line
@@ -98,10 +134,17 @@ class Browser : public Focusing<Fl_Hold_Browser> {
   std::vector<int> borders_;  // right edges of the columns that have a border, from the row start
 };
 
-// A prompt or static text; a prompt's "&" letter is underlined.
+// Fills a rectangle with what lies behind a widget of colour `c`: the dialog's own background (a
+// scheme's pattern included, lined up with the window's) when `c` is the window's colour, else `c`.
+void fillBehind(const Fl_Widget &widget, int x, int y, int w, int h, Fl_Color c);
+
+// A prompt or static text; a prompt's "&" letter is underlined. A text on a flat box is drawn
+// over what lies behind it (fillBehind), so that a caption over a frame's line hides the line
+// without showing a block of another shade.
 class Label : public Fl_Box {
  public:
   Label(int x, int y, int w, int h, bool mnemonic);
+  void draw() override;
 };
 
 // The frame of an option group or group with its caption: the frame's top line runs through the
@@ -135,11 +178,14 @@ class Shape : public Fl_Widget {
   void draw() override;
 };
 
-// The window; the close box is the close command.
+// The window; the close box is the close command. Its X window has the dialog's colour as
+// background, so that what the server shows before the first frame is copied in (and where a
+// larger window uncovers) is the dialog's grey, not black.
 class DialogWindow : public Fl_Double_Window {
  public:
   DialogWindow(WidgetEvents &events, int w, int h);
   void draw() override;
+  void show() override;
   WidgetEvents &events() const { return events_; }
 
  private:

@@ -86,10 +86,10 @@ Fl_Image *WindowState::picture(const std::string &name) {
   if (it == pictures_.end())
     it = pictures_.emplace(icon, Picture::fromXpm(reinterpret_cast<const char *>(icon->data), icon->size)).first;
   Fl_Pixmap *pixmap = it->second ? it->second->pixmap() : nullptr;
-  if (pixmap == nullptr || scale == 1.0) return pixmap;
+  if (pixmap == nullptr || picture_scale == 1.0) return pixmap;
   auto scaled = scaled_.find(icon);
   if (scaled == scaled_.end()) {
-    int w = int(std::lround(pixmap->w() * scale)), h = int(std::lround(pixmap->h() * scale));
+    int w = int(std::lround(pixmap->w() * picture_scale)), h = int(std::lround(pixmap->h() * picture_scale));
     scaled = scaled_.emplace(icon, std::unique_ptr<Fl_Image>(pixmap->copy(w, h))).first;
   }
   return scaled->second.get();
@@ -128,13 +128,13 @@ Fl_Widget *WindowState::makeWidget(Control &c, Ref *ref) {
       widget = new Button(ref, 0, 0, 1, 1, c.def.is_default, std::max(2, int(std::lround(1.5 * scale))));
       break;
     case ControlType::Check: {
-      auto *check = new Focusing<Fl_Check_Button>(ref, 0, 0, 1, 1);
+      auto *check = new CheckBox(ref, 0, 0, 1, 1);
       check->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
       widget = check;
       break;
     }
     case ControlType::Radio: {
-      auto *radio = new Focusing<Fl_Round_Button>(ref, 0, 0, 1, 1);
+      auto *radio = new Radio(ref, 0, 0, 1, 1);
       radio->type(FL_RADIO_BUTTON);
       radio->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
       widget = radio;
@@ -202,6 +202,12 @@ void WindowState::build() {
   scale = backend.scale();
   font = mapFont(model.def().font, scale);
   du = backend.dialogUnits(font);
+  // The pictures are drawn for the layout at 96 dpi; they grow as the layout does, which is not
+  // quite the windows' scale (a larger font's metrics do not grow exactly in proportion).
+  if (scale != 1.0) {
+    DialogUnits base = backend.dialogUnits(mapFont(model.def().font, 1.0));
+    picture_scale = std::min(du.x / base.x, du.y / base.y);
+  }
   window = std::make_unique<DialogWindow>(*this, std::max(1, du.px(model.w)),
                                           std::max(1, du.py(model.h)) + statusHeight());
   window->xclass("zov");
@@ -359,7 +365,10 @@ void WindowState::syncControl(Control &c, Slot &slot) {
   }
   bool queue_moved = c.def.type == ControlType::List && c.bind.queue != nullptr &&
                      c.bind.queue->generation() != slot.queue_generation;
-  if (slot.revision == c.revision && !queue_moved) return;
+  if (slot.revision == c.revision && !queue_moved) {
+    shiftToggle(c, slot);
+    return;
+  }
   slot.revision = c.revision;
   switch (c.def.type) {
     case ControlType::Image:
@@ -406,7 +415,28 @@ void WindowState::syncControl(Control &c, Slot &slot) {
       break;
   }
   place(c, slot);
+  shiftToggle(c, slot);
   redrawControl(widget);
+}
+
+// A check box or radio whose box would be drawn on a picture shown before it (the pictures of
+// ZOV_DLG2's options, whose check boxes start inside them) has the box moved to the picture's
+// right, where the text's leading blanks leave room for it.
+void WindowState::shiftToggle(Control &c, Slot &slot) {
+  if (c.def.type != ControlType::Check && c.def.type != ControlType::Radio) return;
+  const ToggleBox at = toggleBox(*slot.widget);
+  int gap = std::max(2, at.size / 4), shift = 0;
+  for (size_t i = 0; i < c.index; ++i) {
+    const Control &p = model.controls[i];
+    const Fl_Widget *picture = slots_[i].widget;
+    if (p.def.type != ControlType::Image || picture == nullptr || picture->w() <= 1 || !model.visible(p)) continue;
+    int left = at.x + shift;
+    bool covered = left < picture->x() + picture->w() && left + at.size > picture->x() &&
+                   at.y < picture->y() + picture->h() && at.y + at.size > picture->y();
+    if (covered) shift = picture->x() + picture->w() + gap - at.x;
+  }
+  if (c.def.type == ControlType::Check) static_cast<CheckBox *>(slot.widget)->shift(shift);
+  else static_cast<Radio *>(slot.widget)->shift(shift);
 }
 
 // A widget without a background of its own (a text, a check box, a frame) is redrawn together

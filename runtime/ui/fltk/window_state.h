@@ -67,6 +67,7 @@ class WindowState : public Window::BackendState, public WidgetEvents {
   FlFont font;
   DialogUnits du;
   double scale = 1.0;
+  double picture_scale = 1.0;  // the pictures' (the layout's growth from 96 dpi)
   std::unique_ptr<DialogWindow> window;
   Fl_Box *status = nullptr;  // the status line below the definition's area
   bool syncing = false;
@@ -87,6 +88,7 @@ class WindowState : public Window::BackendState, public WidgetEvents {
   void syncControl(Control &c, Slot &slot);
   void syncRows(Control &c, Slot &slot);
   void syncStatus();
+  void shiftToggle(Control &c, Slot &slot);
   void redrawControl(Fl_Widget *widget);
   int statusHeight() const;
   Fl_Image *picture(const std::string &name);
