@@ -416,8 +416,12 @@ TEST_F(ZovCommand, ManPageExamplesRunAsWritten) {
     if (line.empty()) continue;
     ++examples;
     SCOPED_TRACE(line);
-    // The words zov gets, one a line, from a stand-in for the command.
-    Result words = runBash({"-u", "-o", "pipefail", "-c", "zov() { printf '%s\\n' \"$@\"; }; " + line}, dir_, profile_);
+    // The words zov gets, one a line, from a stand-in for the command. It drains a script piped to
+    // it, as zov does, so the writer of the pipe never dies of SIGPIPE.
+    Result words = runBash(
+        {"-u", "-o", "pipefail", "-c",
+         "zov() { printf '%s\\n' \"$@\"; if [ -p /dev/stdin ]; then cat >/dev/null; fi; }; " + line},
+        dir_, profile_);
     EXPECT_EQ(words.status, 0) << words.err;
     std::istringstream given(words.out);
     for (std::string word; std::getline(given, word);) EXPECT_NE(line.find(word), std::string::npos) << word;
