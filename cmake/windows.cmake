@@ -18,7 +18,7 @@ set(ZOV_TEST_PATH_PREFIX "Z:")
 
 # The FLTK backend, the CUPS printer source and the INI profile reader are Linux's (on Windows
 # the profile is kernel32's).
-set(ZOV_LINUX_ONLY "/runtime/ui/fltk/|/runtime/printer/cups\\.cpp$|/runtime/profile/profile\\.cpp$|/runtime/table/sqlite/scratch\\.cpp$")
+set(ZOV_LINUX_ONLY "/runtime/ui/fltk/|/runtime/printer/cups\\.cpp$|/runtime/profile/profile\\.cpp$")
 # Tests of what is Linux's alone (the INI profile reader and the printers from profile files),
 # and tests that fork and wait.
 string(APPEND ZOV_LINUX_ONLY "|/runtime/profile/profile_(test|fuzz)\\.cpp$|/runtime/printer/printer_test\\.cpp$"
