@@ -12,5 +12,5 @@ endif()
 # its corpus (and -max_len=65536). The command's sources it tests are compiled into it.
 zov_fuzz_target(db_records_fuzz ENTRY ${PROJECT_SOURCE_DIR}/tools/db_records_fuzz.cpp
   SOURCES ${PROJECT_SOURCE_DIR}/tools/db_records.cpp ${PROJECT_SOURCE_DIR}/tools/db_tables.cpp
-          ${PROJECT_SOURCE_DIR}/tools/shown.cpp
+          ${PROJECT_SOURCE_DIR}/tools/shown.cpp ${PROJECT_SOURCE_DIR}/tools/native_text_posix.cpp
   LINKS zov zovrt nlohmann_json::nlohmann_json SEEDS ${PROJECT_SOURCE_DIR}/tests/tools/db/fuzz-seeds)

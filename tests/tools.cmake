@@ -5,7 +5,7 @@
 zov_unit_tests(zov_tool_tests tests/tools zov zovrt nlohmann_json::nlohmann_json)
 if(TARGET zov_tool_tests)
   target_sources(zov_tool_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools/sample.cpp ${PROJECT_SOURCE_DIR}/tools/script.cpp
-                                        ${PROJECT_SOURCE_DIR}/tools/shown.cpp)
+                                        ${PROJECT_SOURCE_DIR}/tools/shown.cpp ${PROJECT_SOURCE_DIR}/tools/native_text_posix.cpp)
   target_compile_definitions(zov_tool_tests PRIVATE ZOV_TOOL_PATH="$<TARGET_FILE:zov_tool>"
                                                     ZOV_VERSION="${PROJECT_VERSION}"
                                                     ZOV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

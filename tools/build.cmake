@@ -9,7 +9,8 @@ include(${PROJECT_SOURCE_DIR}/cmake/install.cmake)
 # The script reader under libFuzzer (zov_fuzz_target), with the sample scripts of fuzz-seeds/ as
 # its corpus (and -dict=tools/script_fuzz.dict). The command's sources it tests are compiled into it.
 zov_fuzz_target(zov_script_fuzz ENTRY ${PROJECT_SOURCE_DIR}/tools/script_fuzz.cpp
-  SOURCES ${PROJECT_SOURCE_DIR}/tools/script.cpp ${PROJECT_SOURCE_DIR}/tools/shown.cpp LINKS zovrt
+  SOURCES ${PROJECT_SOURCE_DIR}/tools/script.cpp ${PROJECT_SOURCE_DIR}/tools/shown.cpp
+          ${PROJECT_SOURCE_DIR}/tools/native_text_posix.cpp LINKS zovrt
   SEEDS ${PROJECT_SOURCE_DIR}/tools/fuzz-seeds)
 
 # zov.1, made from the command's help at build time (cmake/manpage.cmake). The built command runs

@@ -15,6 +15,7 @@
 #include "runtime/table/scratch.h"
 #include "tools/command.h"
 #include "tools/db_commands.h"
+#include "tools/native_text.h"
 
 namespace zovtool::db {
 namespace {
@@ -112,7 +113,7 @@ std::string copyTable(const Job &job, int64_t &copied) {
   copied = 0;
   if (std::string e = setPath(dst, job.destination); !e.empty()) return e;
   FILE_CREATE(dst);
-  if (ERRCODE() != ZOV_OK) return std::string("cannot create it: ") + ERROR_TEXT();
+  if (ERRCODE() != ZOV_OK) return std::string("cannot create it: ") + fromNative(ERROR_TEXT());
   // Texts of memos without fixed length, kept until the destination is closed.
   std::vector<std::string> texts(src->memo_count);
   OpenTable to(dst, nullptr, kReadWrite);
@@ -122,18 +123,18 @@ std::string copyTable(const Job &job, int64_t &copied) {
   if (!from.open()) return "cannot open it in the source: " + from.error();
   Progress progress(job.source.table_name, FILE_RECORDS(src));
   FILE_BEGIN(dst);
-  if (ERRCODE() != ZOV_OK) return std::string("cannot start a transaction: ") + ERROR_TEXT();
+  if (ERRCODE() != ZOV_OK) return std::string("cannot start a transaction: ") + fromNative(ERROR_TEXT());
   FILE_SETf(src);
   std::string error;
   while (error.empty()) {
     if (ERRCODE() != ZOV_OK) {
-      error = std::string("cannot read the source: ") + ERROR_TEXT();
+      error = std::string("cannot read the source: ") + fromNative(ERROR_TEXT());
       break;
     }
     FILE_NEXT(src);
     if (ERRCODE() == ZOV_ENOREC) break;
     if (ERRCODE() != ZOV_OK) {
-      error = std::string("cannot read the source: ") + ERROR_TEXT();
+      error = std::string("cannot read the source: ") + fromNative(ERROR_TEXT());
       break;
     }
     std::memcpy(dst->record, src->record, src->record_size);
@@ -149,14 +150,14 @@ std::string copyTable(const Job &job, int64_t &copied) {
     }
     FILE_ADD(dst);
     if (ERRCODE() != ZOV_OK) {
-      error = "record " + std::to_string(copied + 1) + ": " + ERROR_TEXT();
+      error = "record " + std::to_string(copied + 1) + ": " + fromNative(ERROR_TEXT());
       break;
     }
     progress.step(++copied);
   }
   if (error.empty()) {
     FILE_COMMIT(dst);
-    if (ERRCODE() != ZOV_OK) error = std::string("cannot store the records: ") + ERROR_TEXT();
+    if (ERRCODE() != ZOV_OK) error = std::string("cannot store the records: ") + fromNative(ERROR_TEXT());
   }
   if (!error.empty()) FILE_ROLLBACK(dst);
   return error;
@@ -219,11 +220,11 @@ int copy(const Args &args) {
   // Built under a temporary name and given its own when whole: a copy cut short leaves nothing
   // under the destination's name, and what it left is removed by the next copy.
   std::unique_ptr<zovrt::table::Scratch> scratch;
-  if (zovrt::table::Failure f = zovrt::table::buildWhole(to, scratch); f.failed())
-    return fail("cannot copy to " + shownName(to) + ": " + f.text + " Nothing was copied.");
+  if (zovrt::table::Failure f = zovrt::table::buildWhole(native(to), scratch); f.failed())
+    return fail("cannot copy to " + shownName(to) + ": " + fromNative(f.text) + " Nothing was copied.");
   std::string lines;
   for (Job job : jobs) {
-    job.destination.file = scratch->name();
+    job.destination.file = fromNative(scratch->name());
     int64_t copied = 0;
     if (std::string e = copyTable(job, copied); !e.empty())
       return fail("cannot copy " + job.source.table_name + " to " + shownName(to) + ": " + e + "; nothing was copied");
@@ -231,7 +232,7 @@ int copy(const Args &args) {
              " from " + shownName(job.source.file) + " to " + shownName(to) + "\n";
   }
   if (zovrt::table::Failure f = scratch->publish(); f.failed())
-    return fail("cannot copy to " + shownName(to) + ": " + f.text + " Nothing was copied.");
+    return fail("cannot copy to " + shownName(to) + ": " + fromNative(f.text) + " Nothing was copied.");
   return answer(lines);
 }
 

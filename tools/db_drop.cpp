@@ -4,6 +4,7 @@
 #include "runtime/table/scratch.h"
 #include "tools/command.h"
 #include "tools/db_commands.h"
+#include "tools/native_text.h"
 
 namespace zovtool::db {
 
@@ -20,7 +21,7 @@ int drop(const Args &args) {
   if (!args.yes)
     return fail("drop removes the data file " + shownName(p.file) +
                 " with every table in it, for good: add --yes to remove it; nothing was removed");
-  if (zovrt::table::Failure f = zovrt::table::dropDataFile(p.file); f.failed()) return fail(f.text);
+  if (zovrt::table::Failure f = zovrt::table::dropDataFile(native(p.file)); f.failed()) return fail(fromNative(f.text));
   return answer("removed the data file " + shownName(p.file) + "\n");
 }
 

@@ -7,6 +7,7 @@
 #include "runtime/common/field.h"
 #include "tools/command.h"
 #include "tools/db_commands.h"
+#include "tools/native_text.h"
 #include "tools/db_records.h"
 #include "zov/zov.h"
 
@@ -27,7 +28,7 @@ bool firstRecord(std::string &error) {
   if (ERRCODE() == ZOV_OK) FILE_NEXT(&ZOV__SYS);
   const int code = ERRCODE();
   if (code == ZOV_OK) return true;
-  if (code != ZOV_ENOREC) error = std::string("cannot read the first system record: ") + ERROR_TEXT();
+  if (code != ZOV_ENOREC) error = std::string("cannot read the first system record: ") + fromNative(ERROR_TEXT());
   return false;
 }
 
@@ -58,7 +59,7 @@ int purgeMark(const Args &args) {
   }
 
   FILE_BEGIN(sys.table);
-  if (ERRCODE() != ZOV_OK) return fail(std::string("cannot start a transaction: ") + ERROR_TEXT());
+  if (ERRCODE() != ZOV_OK) return fail(std::string("cannot start a transaction: ") + fromNative(ERROR_TEXT()));
   const bool found = firstRecord(error);
   std::string done;
   bool wrote = true;
@@ -83,11 +84,11 @@ int purgeMark(const Args &args) {
       done = "no Purge All was marked in " + where + "; nothing was changed\n";
       wrote = false;
     }
-    if (wrote && ERRCODE() != ZOV_OK) error = std::string("cannot write the first system record: ") + ERROR_TEXT();
+    if (wrote && ERRCODE() != ZOV_OK) error = std::string("cannot write the first system record: ") + fromNative(ERROR_TEXT());
   }
   if (error.empty()) {
     FILE_COMMIT(sys.table);
-    if (ERRCODE() != ZOV_OK) error = std::string("cannot store the change: ") + ERROR_TEXT();
+    if (ERRCODE() != ZOV_OK) error = std::string("cannot store the change: ") + fromNative(ERROR_TEXT());
   }
   if (!error.empty()) {
     FILE_ROLLBACK(sys.table);

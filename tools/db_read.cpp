@@ -8,6 +8,7 @@
 #include "runtime/common/field.h"
 #include "tools/command.h"
 #include "tools/db_commands.h"
+#include "tools/native_text.h"
 #include "tools/db_records.h"
 
 namespace zovtool::db {
@@ -87,7 +88,7 @@ int list(const Args &args) {
   } else {
     FILE_SETf(t);
   }
-  if (ERRCODE() != ZOV_OK) return fail(std::string("cannot position the table: ") + ERROR_TEXT());
+  if (ERRCODE() != ZOV_OK) return fail(std::string("cannot position the table: ") + fromNative(ERROR_TEXT()));
   LongAnswer out;
   size_t count = 0;
   for (;;) {
@@ -96,7 +97,7 @@ int list(const Args &args) {
     if (code == ZOV_ENOREC || code == ZOV_ENOTFOUND) break;
     if (code != ZOV_OK)
       return fail("cannot read " + shown(p.table_name) + " in " + shownName(p.file) + " after " + std::to_string(count) +
-                  (count == 1 ? " record: " : " records: ") + ERROR_TEXT() + " Nothing was listed.");
+                  (count == 1 ? " record: " : " records: ") + fromNative(ERROR_TEXT()) + " Nothing was listed.");
     appendRecord(out, t, count++ == 0);
   }
   out.add(count ? "\n]\n" : "[]\n");

@@ -12,6 +12,7 @@
 #include "runtime/common/field.h"
 #include "runtime/common/text.h"
 #include "tools/db_tables.h"
+#include "tools/native_text.h"
 #include "zov/driver.h"
 
 namespace zovtool::db {
@@ -153,23 +154,25 @@ class RecordEvents : public nlohmann::json_sax<json> {
       if (level_ == 0) return stop("must hold one record (a JSON object) or an array of them");
       return stop("a record must be a JSON object of field names and values");
     }
+    std::string text;  // a text as the record holds it (tools/native_text.h)
+    if (v.kind == Kind::Text && !toNative(*v.text, text)) return stop(slotName() + " " + notNative(*v.text));
     if (slot_.memo) {
       const zov_memo *memo = t_->memos[slot_.index];
       if (v.kind != Kind::Text) return stop(slotName() + " must be text");
-      if (v.text->find('\0') != std::string::npos) return stop(slotName() + " must not contain a NUL character");
-      if (memo->size > 0 && v.text->size() > memo->size)
-        return stop(slotName() + " is too long: " + std::to_string(v.text->size()) + " bytes, at most " +
+      if (text.find('\0') != std::string::npos) return stop(slotName() + " must not contain a NUL character");
+      if (memo->size > 0 && text.size() > memo->size)
+        return stop(slotName() + " is too long: " + std::to_string(text.size()) + " bytes, at most " +
                     std::to_string(memo->size) + " fit");
-      record_.memos[slot_.index] = *v.text;
+      record_.memos[slot_.index] = std::move(text);
       return true;
     }
     const zov_field &f = t_->type->fields[slot_.index];
     if (f.type == ZOV_STRING) {
       if (v.kind != Kind::Text) return stop(slotName() + " must be text (a JSON string)");
-      if (v.text->size() > f.width)
-        return stop(slotName() + " is too long: " + std::to_string(v.text->size()) + " bytes, at most " +
+      if (text.size() > f.width)
+        return stop(slotName() + " is too long: " + std::to_string(text.size()) + " bytes, at most " +
                     std::to_string(f.width) + " fit");
-      zovrt::assignstr(reinterpret_cast<char *>(record_.bytes.data()) + f.offset, f.width, *v.text);
+      zovrt::assignstr(reinterpret_cast<char *>(record_.bytes.data()) + f.offset, f.width, text);
       return true;
     }
     const int64_t lo = f.type == ZOV_SHORT ? std::numeric_limits<int16_t>::min() : std::numeric_limits<int32_t>::min();
@@ -237,7 +240,7 @@ nlohmann::ordered_json recordObject(const zov_table *t) {
     const zov_field &f = t->type->fields[i];
     const unsigned char *at = t->record + f.offset;
     if (f.type == ZOV_STRING)
-      object[shortName(f.name)] = std::string(zovrt::fieldText(reinterpret_cast<const char *>(at), f.width));
+      object[shortName(f.name)] = fromNative(zovrt::fieldText(reinterpret_cast<const char *>(at), f.width));
     else
       object[shortName(f.name)] = zovrt::getNumber(at, f.type);
   }
@@ -247,7 +250,7 @@ nlohmann::ordered_json recordObject(const zov_table *t) {
     if (memo->text)
       text = memo->size > 0 ? std::string(zovrt::fieldText(memo->text, memo->size))
                             : zovrt::withoutTrailingBlanks(zovrt::textUpToNul(memo->text));
-    object[shortName(memo->name)] = text;
+    object[shortName(memo->name)] = fromNative(text);
   }
   return object;
 }

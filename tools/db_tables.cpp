@@ -3,13 +3,13 @@
 // table with its error sentence.
 #include "tools/db_tables.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 
 #include "runtime/table/scratch.h"
 #include "runtime/zovrt.h"
+#include "tools/native_text.h"
 #include "zov/zov.h"
 
 namespace zovtool::db {
@@ -54,9 +54,13 @@ std::string slashed(std::string name) {
 
 
 bool isFolder(const std::string &name) {
-  struct stat st {};
-  return stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  std::error_code ec;
+  return std::filesystem::is_directory(filePath(name), ec);
 }
+
+// Whether the profile sends local folder `folder` to a server (the profile names it as the
+// library holds names).
+bool onServerByProfile(const std::string &folder) { return zovrt::table::folderOnServer(native(folder)); }
 
 }  // namespace
 
@@ -124,10 +128,11 @@ std::string placeIn(const std::string &folder_given, const std::optional<std::st
   }
   std::string folder = slashed(folder_given);
   // A folder that is not here may be one the profile sends to a server: the driver finds it there.
-  struct stat st {};
-  if (stat(folder.c_str(), &st) != 0)
-    out.folder_missing = !zovrt::table::folderOnServer(folder);
-  else if (!S_ISDIR(st.st_mode))
+  std::error_code ec;
+  const auto status = std::filesystem::status(filePath(folder), ec);
+  if (!std::filesystem::exists(status))
+    out.folder_missing = !onServerByProfile(folder);
+  else if (!std::filesystem::is_directory(status))
     return "not a folder: " + shownName(folder);
   out.folder = folder;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -151,7 +156,7 @@ std::string placeOfDataFile(const std::string &data_file, const TableChoice &c, 
     return "";
   }
   std::string name = slashed(data_file);
-  if (isFolder(name) || zovrt::table::folderOnServer(name)) {
+  if (isFolder(name) || onServerByProfile(name)) {
     while (name.size() > 1 && name.back() == '/') name.pop_back();
     out.folder = name;
     name = (name == "/" ? name : name + "/") + kDataFile;
@@ -175,10 +180,12 @@ std::string createCommand(const Place &p, const TableChoice &c) {
 
 std::string setPath(zov_table *t, const Place &p) {
   const std::string name = p.file + "\\!" + p.table_name;
-  if (name.size() > t->path_width)
-    return "the data file name is too long: '" + shown(name) + "' has " + std::to_string(name.size()) +
+  std::string path;
+  if (!toNative(name, path)) return "the data file name '" + shown(name) + "' " + notNative(name);
+  if (path.size() > t->path_width)
+    return "the data file name is too long: '" + shown(name) + "' has " + std::to_string(path.size()) +
            " characters, the table's path holds " + std::to_string(t->path_width);
-  zovrt::assignstr(t->path, t->path_width, name);
+  zovrt::assignstr(t->path, t->path_width, path);
   return "";
 }
 
@@ -188,7 +195,7 @@ OpenTable::OpenTable(zov_table *t, int16_t *counter, int mode) : t_(t), counter_
     const int code = ERRCODE();
     if (code != ZOV_OK && code != ZOV_EALREADY) {
       code_ = code;
-      error_ = ERROR_TEXT();
+      error_ = fromNative(ERROR_TEXT());
       return;
     }
   }
@@ -203,8 +210,10 @@ OpenTable::~OpenTable() {
 }
 
 bool emptyLocalFile(const Place &p) {
-  struct stat st {};
-  return !p.server && stat(p.file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+  if (p.server) return false;
+  std::error_code ec;
+  const std::filesystem::path file = filePath(p.file);
+  return std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) == 0 && !ec;
 }
 
 std::string openProblem(const Place &p, const TableChoice &c, const OpenTable &open) {

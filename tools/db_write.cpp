@@ -1,15 +1,15 @@
 // `zov db create`, `add` and `import`: tables made through FILE_CREATE (again on an existing
 // table, so that the driver can bring an older data file up to date), and records added as they
 // are read, all records of one add or import in one transaction.
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "tools/command.h"
 #include "tools/db_commands.h"
+#include "tools/native_text.h"
 #include "tools/db_records.h"
 
 namespace zovtool::db {
@@ -32,11 +32,11 @@ int addRecords(const Args &args, const TableChoice &c, const std::function<ReadR
   if (!open.open()) return fail(openProblem(p, c, open));
   MemoTexts memos(t);
   FILE_BEGIN(t);
-  if (ERRCODE() != ZOV_OK) return fail(std::string("cannot start a transaction: ") + ERROR_TEXT());
+  if (ERRCODE() != ZOV_OK) return fail(std::string("cannot start a transaction: ") + fromNative(ERROR_TEXT()));
   const ReadResult r = read([&](const Record &record) -> std::string {
     memos.load(record);
     FILE_ADD(t);
-    return ERRCODE() == ZOV_OK ? std::string() : std::string(ERROR_TEXT());
+    return ERRCODE() == ZOV_OK ? std::string() : fromNative(ERROR_TEXT());
   });
   if (!r.error.empty()) {
     FILE_ROLLBACK(t);
@@ -44,7 +44,7 @@ int addRecords(const Args &args, const TableChoice &c, const std::function<ReadR
   }
   FILE_COMMIT(t);
   if (ERRCODE() != ZOV_OK) {
-    const std::string e = ERROR_TEXT();
+    const std::string e = fromNative(ERROR_TEXT());
     FILE_ROLLBACK(t);
     return fail("cannot store the records: " + withNothingAdded(e));
   }
@@ -99,7 +99,7 @@ int create(const Args &args) {
       return fail("no such folder: " + shownName(p.folder) + "; nothing was created");
     } else if (code != ZOV_OK) {
       const std::string so_far = created.empty() ? "" : " (created before it: " + created + ")";
-      return fail("cannot create " + shown(p.table_name) + " in " + shownName(p.file) + ": " + ERROR_TEXT() + so_far);
+      return fail("cannot create " + shown(p.table_name) + " in " + shownName(p.file) + ": " + fromNative(ERROR_TEXT()) + so_far);
     } else {
       created += (created.empty() ? "" : ", ") + p.table_name;
       lines += "created " + shown(p.table_name) + " in " + shownName(p.file) + "\n";
@@ -124,9 +124,9 @@ int import(const Args &args) {
   std::FILE *in = stdin;
   std::unique_ptr<std::FILE, FileCloser> owned;
   if (name != "-") {
-    struct stat st {};
-    if (stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fail(shownName(name) + " is a folder, not a JSON file");
-    owned.reset(std::fopen(name.c_str(), "rb"));
+    std::error_code ec;
+    if (std::filesystem::is_directory(filePath(name), ec)) return fail(shownName(name) + " is a folder, not a JSON file");
+    owned.reset(openFile(name, "rb"));
     if (!owned) return fail("cannot read " + shownName(name) + ": " + std::strerror(errno));
     in = owned.get();
   }

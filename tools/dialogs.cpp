@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tools/command.h"
+#include "tools/native_text.h"
 #include "tools/options.h"
 #include "tools/procedures.h"
 #include "tools/session.h"
@@ -160,7 +161,7 @@ const Command kPurgeCheck{
           [&]() -> std::string {
             if (system.empty()) return "--system FILE is required";
             std::error_code ec;
-            if (!std::filesystem::is_regular_file(system, ec))
+            if (!std::filesystem::is_regular_file(filePath(system), ec))
               return "the system file " + shownPath(system) + " does not exist";
             return "";
           });

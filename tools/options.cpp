@@ -10,6 +10,7 @@
 
 #include "runtime/table/secrets.h"
 #include "tools/command.h"
+#include "tools/native_text.h"
 #include "tools/shown.h"
 
 namespace zovtool {
@@ -42,8 +43,11 @@ std::string numberStore(const std::string &value, int64_t min, int64_t max, int6
   return "";
 }
 
+// A text for the library: it must have a form in the library's encoding, and that form must fit.
 std::string textStore(const std::string &value, size_t max, std::string &out) {
-  if (value.size() > max) return "is at most " + std::to_string(max) + " characters long";
+  std::string in_library;
+  if (!toNative(value, in_library)) return notNative(value);
+  if (in_library.size() > max) return "is at most " + std::to_string(max) + " characters long";
   out = value;
   return "";
 }
@@ -80,6 +84,13 @@ Option textOption(const char *name, const char *value, const char *help, std::op
                   return error;
                 },
                 textRange(max)};
+}
+
+Option fileOption(const char *name, const char *help, std::optional<std::string> &target) {
+  return Option{name, "FILE", help, [&target](const std::string &v) {
+                  target = v;
+                  return std::string();
+                }};
 }
 
 Option numberOption(const char *name, const char *help, int64_t min, int64_t max, int64_t &target) {

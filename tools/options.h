@@ -23,11 +23,15 @@ struct Option {
   std::string range = "";  // shown after the help in brackets: "0 to 255", "at most 30 characters"
 };
 
-// Stores a text; longer than max characters is refused (a cut would silently change the value).
+// Stores a text that goes to the library; one longer than max characters in the library's
+// encoding is refused (a cut would silently change the value), as is one that encoding cannot hold.
 Option textOption(const char *name, const char *value, const char *help, std::string &target,
                   size_t max = std::string::npos);
 Option textOption(const char *name, const char *value, const char *help, std::optional<std::string> &target,
                   size_t max = std::string::npos);
+// Stores the name of a file that the command opens itself (a script): any name the file system
+// takes, not only those the library's encoding can hold.
+Option fileOption(const char *name, const char *help, std::optional<std::string> &target);
 // Stores a whole number in [min, max].
 Option numberOption(const char *name, const char *help, int64_t min, int64_t max, int64_t &target);
 Option numberOption(const char *name, const char *help, int64_t min, int64_t max, std::optional<int64_t> &target);

@@ -13,6 +13,7 @@
 #include "runtime/printer/devices.h"
 #include "runtime/profile/profile.h"
 #include "tools/command.h"
+#include "tools/native_text.h"
 #include "tools/options.h"
 #include "tools/session.h"
 #include "tools/shown.h"
@@ -62,18 +63,18 @@ int run(const std::vector<std::string> &args) {
   nlohmann::ordered_json printers = nlohmann::ordered_json::array();
   for (const zovrt::InstalledPrinter &p : installed.printers) {
     if (!offered(p.name)) continue;
-    printers.push_back({{"name", p.name},
-                        {"port", p.port},
-                        {"driver", p.driver},
+    printers.push_back({{"name", fromNative(p.name)},
+                        {"port", fromNative(p.port)},
+                        {"driver", fromNative(p.driver)},
                         {"source", p.source},
                         {"default", p.is_default}});
   }
   nlohmann::ordered_json out = {
-      {"profile", zovrt::profilePath()},
+      {"profile", fromNative(zovrt::profilePath())},
       {"setting", zovrt::printerSettingName(installed.setting)},
       {"source", installed.answered_by},
       {"cups", !installed.cups_asked ? "not asked" : installed.cups_answered ? "answered" : "no answer"},
-      {"default", installed.default_device},
+      {"default", fromNative(installed.default_device)},
       {"printers", printers},
   };
   std::printf("%s\n", out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());

@@ -12,6 +12,7 @@
 #include "runtime/common/field.h"
 #include "runtime/common/text.h"
 #include "tools/command.h"
+#include "tools/native_text.h"
 #include "tools/shown.h"
 #include "zov/driver.h"
 #include "zov/ui.h"
@@ -46,16 +47,16 @@ std::string errorSentence(int code) {
 
 // What the cover sheet file said during a fax entry dialog, as the dialog leaves it in ERRCODE and
 // ERROR_TEXT: "" when it answered every read.
-std::string storeSentence() { return ERRCODE() != 0 ? ERROR_TEXT() : ""; }
+std::string storeSentence() { return ERRCODE() != 0 ? fromNative(ERROR_TEXT()) : ""; }
 
 // Why the cover sheet table of folder cannot be opened, or "" when it opens (it is closed again).
 // Tells a negative current sheet handed back by Cancel from the same number as an open's error.
 std::string openError(const std::string &folder) {
   if (CVR_Open != 0) return "";  // held open by another user: it opened
-  const CoverSheetUse use(folder.c_str());  // the same open as the procedure's
+  const CoverSheetUse use(native(folder).c_str());  // the same open as the procedure's
   const int code = -use.error();
   if (code == 0) return "";
-  return ERRCODE() == code ? ERROR_TEXT() : errorSentence(code);
+  return ERRCODE() == code ? fromNative(ERROR_TEXT()) : errorSentence(code);
 }
 
 // A Cancel or a closed window: the answer holds the result (and the current printer) only, never
@@ -71,7 +72,7 @@ void onlyResult(Answer &a) {
 nlohmann::ordered_json lockCounts(const std::string &folder) {
   nlohmann::ordered_json counts = nlohmann::ordered_json::object();
   if (CVR_Open != 0) return counts;  // held open by another user, maybe under another folder
-  const CoverSheetUse use(folder.c_str());
+  const CoverSheetUse use(native(folder).c_str());
   if (use.error() != 0) return counts;
   Field id(ZOV__CSH, "CSH:SYSID"), count(ZOV__CSH, "CSH:LOCKCOUNT");
   FILE_SETf(&ZOV__CSH);
@@ -84,7 +85,7 @@ Answer destination(unsigned char (*procedure)(unsigned char *, unsigned char *, 
                    const DestinationCall &c) {
   unsigned char preview = static_cast<unsigned char>(c.preview);
   unsigned char options = static_cast<unsigned char>(c.options);
-  unsigned char r = procedure(&preview, &options, c.name.c_str(), static_cast<unsigned char>(c.print),
+  unsigned char r = procedure(&preview, &options, native(c.name).c_str(), static_cast<unsigned char>(c.print),
                               static_cast<unsigned char>(c.mode));
   Answer a;
   a.json["result"] = r;
@@ -100,16 +101,16 @@ Answer destination(unsigned char (*procedure)(unsigned char *, unsigned char *, 
 nlohmann::ordered_json currentPrinter() {
   zov_printer p{};
   zov_printer_get(&p);
-  return {{"device", variableText(p.device, sizeof p.device)},
+  return {{"device", fromNative(variableText(p.device, sizeof p.device))},
           {"copies", p.copies},
           {"to_file", p.to_file != 0},
-          {"file", variableText(p.file, sizeof p.file)}};
+          {"file", fromNative(variableText(p.file, sizeof p.file))}};
 }
 
 std::string checkFolderName(const std::string &folder) {
   std::string clipped = folder;
   while (!clipped.empty() && (clipped.back() == '/' || clipped.back() == '\\')) clipped.pop_back();
-  if (clipped.size() + kCoverSheetNameWidth > sizeof CVR_Path)
+  if (native(clipped).size() + kCoverSheetNameWidth > sizeof CVR_Path)
     return "the folder name is longer than " + std::to_string(sizeof CVR_Path - kCoverSheetNameWidth) + " characters";
   return "";
 }
@@ -117,7 +118,7 @@ std::string checkFolderName(const std::string &folder) {
 std::string checkFolder(const std::string &folder) {
   if (folder.empty()) return "--folder DIR is required";
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) return "the folder " + shownPath(folder) + " does not exist";
+  if (!std::filesystem::is_directory(filePath(folder), ec)) return "the folder " + shownPath(folder) + " does not exist";
   return checkFolderName(folder);
 }
 
@@ -126,7 +127,7 @@ Answer runDlg2(const DestinationCall &c) { return destination(&ZOV_DLG2, c); }
 
 void prepareFax(const FaxFormCall &c) {
   auto text = [](const zov_table &t, const char *field, const std::optional<std::string> &v) {
-    if (v) Field(t, field).assign(*v);
+    if (v) Field(t, field).assign(native(*v));
   };
   auto number = [](const zov_table &t, const char *field, const std::optional<int64_t> &v) {
     if (v) Field(t, field).setNumber(static_cast<int32_t>(*v));
@@ -144,26 +145,27 @@ void prepareFax(const FaxFormCall &c) {
   text(ZOV__REP, "REP:DIALSFX_INTL", c.dialsfx_intl);
   if (c.faxcomment) {
     zov_memo *memo = memoNamed(ZOV__FAX, "FAX:FaxComment");
-    zovrt::assignstr(memo->text, memo->size, *c.faxcomment);
+    zovrt::assignstr(memo->text, memo->size, native(*c.faxcomment));
   }
 }
 
 nlohmann::ordered_json faxFields() {
   const zov_memo *memo = memoNamed(ZOV__FAX, "FAX:FaxComment");
-  return {{"faxfrom", Field(ZOV__FAX, "FAX:FAXFROM").clipped()},
-          {"recname", Field(ZOV__FAX, "FAX:RECNAME").clipped()},
-          {"reccompany", Field(ZOV__FAX, "FAX:RECCOMPANY").clipped()},
-          {"recfax", Field(ZOV__FAX, "FAX:RECFAX").clipped()},
+  auto text = [](const char *field) { return fromNative(Field(ZOV__FAX, field).clipped()); };
+  return {{"faxfrom", text("FAX:FAXFROM")},
+          {"recname", text("FAX:RECNAME")},
+          {"reccompany", text("FAX:RECCOMPANY")},
+          {"recfax", text("FAX:RECFAX")},
           {"calltype", Field(ZOV__FAX, "FAX:CALLTYPE").number()},
           {"cvrsheet", Field(ZOV__FAX, "FAX:CVRSHEET").number()},
-          {"faxsubject", Field(ZOV__FAX, "FAX:FAXSUBJECT").clipped()},
-          {"faxcomment", variableText(memo->text, memo->size)},
+          {"faxsubject", text("FAX:FAXSUBJECT")},
+          {"faxcomment", fromNative(variableText(memo->text, memo->size))},
           {"priority", Field(ZOV__FAX, "FAX:PRIORITY").number()}};
 }
 
 Answer runFaxForm(const FaxFormCall &c) {
   prepareFax(c);
-  unsigned char r = ZOV_FAXFORM(c.folder.c_str(), c.application.c_str());
+  unsigned char r = ZOV_FAXFORM(native(c.folder).c_str(), native(c.application).c_str());
   const std::string said = storeSentence();
   Answer a;
   if (!said.empty()) a.note = "the cover sheet file in " + shownPath(c.folder) + " could not be read: " + said;
@@ -177,7 +179,7 @@ Answer runFaxForm(const FaxFormCall &c) {
 Answer runCoverSelect(const CoverSelectCall &c) {
   int32_t current = c.current ? static_cast<int32_t>(*c.current) : 0;
   unsigned char pickonly = c.pickonly ? static_cast<unsigned char>(*c.pickonly) : 0;
-  int32_t r = ZOV_COVERSELE(c.folder.c_str(), c.application.c_str(), c.current ? &current : nullptr,
+  int32_t r = ZOV_COVERSELE(native(c.folder).c_str(), native(c.application).c_str(), c.current ? &current : nullptr,
                             c.pickonly ? &pickonly : nullptr);
   const int code = ERRCODE();
   const std::string said = storeSentence();
@@ -211,16 +213,17 @@ Answer runPurgeCheck(const std::string &system_file) {
     a.error = "the system table is already open in this process";
     return a;
   }
-  if (system_file.size() > sizeof SYS_Path) {
+  const std::string path = native(system_file);
+  if (path.size() > sizeof SYS_Path) {
     a.status = kExitError;
     a.error = "the system file name is longer than " + std::to_string(sizeof SYS_Path) + " characters";
     return a;
   }
-  zovrt::assignstr(SYS_Path, sizeof SYS_Path, system_file);
+  zovrt::assignstr(SYS_Path, sizeof SYS_Path, path);
   FILE_SHARE(&ZOV__SYS, ZOV_SHARE_READ_WRITE_DENY_NONE);
   if (ERRCODE() != 0 && ERRCODE() != ZOV_EALREADY) {
     a.status = kExitError;
-    a.error = "the system file " + shownPath(system_file) + " cannot be opened: " + ERROR_TEXT();
+    a.error = "the system file " + shownPath(system_file) + " cannot be opened: " + fromNative(ERROR_TEXT());
     return a;
   }
   ++SYS_Open;  // the caller's open, as CHECKPURGEALL expects it

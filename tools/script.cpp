@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "runtime/window/input.h"
+#include "tools/native_text.h"
 #include "tools/shown.h"
 
 namespace zovtool {
@@ -77,8 +78,8 @@ LineRead readLine(std::istream &in, std::string &out) {
 std::string Script::load(const std::string &file) {
   if (file == "-") return parse(std::cin, "standard input");
   std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) return "cannot read the script " + shownPath(file) + ": it is a folder";
-  std::ifstream in(file);
+  if (std::filesystem::is_directory(filePath(file), ec)) return "cannot read the script " + shownPath(file) + ": it is a folder";
+  std::ifstream in(filePath(file), std::ios::binary);
   if (!in) return "cannot read the script " + shownPath(file) + ": " + std::strerror(errno);
   try {
     return parse(in, file);
@@ -132,7 +133,9 @@ std::string Script::parse(std::istream &in, const std::string &name) {
       if (!nextWord(raw, at).empty()) return where + "click takes only a use name";
     } else if (line.action == "type") {
       if (std::string e = needUse(); !e.empty()) return e;
-      line.arg = unescape(pos <= raw.size() ? raw.substr(pos) : "");
+      // Typed as the library holds texts (tools/native_text.h).
+      const std::string typed = unescape(pos <= raw.size() ? raw.substr(pos) : "");
+      if (!toNative(typed, line.arg)) return where + "the text " + notNative(typed);
     } else if (line.action == "pick" || line.action == "dblclick") {
       if (std::string e = needUse(); !e.empty()) return e;
       size_t at = pos;

@@ -36,7 +36,7 @@ class Script {
     std::string text;    // the line as written, for messages
     std::string action;  // click, type, pick, dblclick, key, close, window
     std::string use;     // use name, or "" for the window
-    std::string arg;     // typed text, row number, key name, window name
+    std::string arg;     // typed text (as the library holds it), row number, key name, window name
   };
 
   // Reads a script from a file ("-": standard input). Returns "" or a one-line error.

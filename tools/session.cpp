@@ -9,6 +9,7 @@
 
 #include "runtime/window/backend.h"
 #include "runtime/zovrt.h"
+#include "tools/native_text.h"
 #include "tools/shown.h"
 #include "zov/ui.h"
 
@@ -16,7 +17,7 @@ namespace zovtool {
 
 void addSessionOptions(std::vector<Option> &options, SessionOptions &s) {
   options.push_back(
-      textOption("script", "FILE", "answer the windows with the actions of FILE ('-': standard input)", s.script));
+      fileOption("script", "answer the windows with the actions of FILE ('-': standard input)", s.script));
   options.push_back(
       textOption("profile", "FILE", "the profile (installed printers) to use instead of the user's", s.profile));
   options.push_back(textOption("printer", "NAME", "make NAME the current printer before the call", s.printer, 79));
@@ -111,13 +112,13 @@ std::string Session::printer(const SessionOptions &o) {
     zov_printer_get(&p);
     if (o.printer) {
       std::memset(p.device, 0, sizeof p.device);
-      std::strncpy(p.device, o.printer->c_str(), sizeof p.device - 1);
+      std::strncpy(p.device, native(*o.printer).c_str(), sizeof p.device - 1);
     }
     if (o.copies) p.copies = static_cast<int>(*o.copies);
     if (o.to_file) {
       p.to_file = 1;
       std::memset(p.file, 0, sizeof p.file);
-      std::strncpy(p.file, o.to_file->c_str(), sizeof p.file - 1);
+      std::strncpy(p.file, native(*o.to_file).c_str(), sizeof p.file - 1);
     }
     zov_printer_set(&p);
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/command.h"
+#include "tools/console.h"
 #include "tools/shown.h"
 
 #ifndef ZOV_VERSION
@@ -94,7 +95,8 @@ int main(int argc, char **argv) {
   // The one place where an unexpected failure (a library's exception, memory running out) is
   // caught: one line and the error status, never an abort.
   try {
-    return run(std::vector<std::string>(argv + 1, argv + argc));
+    prepareStreams();
+    return run(commandArguments(argc, argv));
   } catch (const std::exception &e) {
     std::fprintf(stderr, "zov: unexpected error: %s\n", shown(e.what(), 200).c_str());
   } catch (...) {
