@@ -26,11 +26,12 @@ string(APPEND ZOV_LINUX_ONLY "|/runtime/profile/profile_(test|fuzz)\\.cpp$|/runt
   "|/runtime/table/sqlite/(storage|readonly|readonly_fs)_test\\.cpp$")
 # Area builds that need X, FLTK, CUPS or fork are not part of the Windows build: the FLTK tests,
 # the benchmarks and the cross-layer tests, but for the areas ZOV_WINDOWS_AREAS names (the
-# PostgreSQL server fixture, which serves the driver's tests on both engines, the Windows build's
-# own tests, and the zov command's answers that both builds must give alike).
+# PostgreSQL server fixture, which serves the driver's tests on both engines, the data file
+# exchange with the Linux build, the Windows build's own tests, and the zov command's answers
+# that both builds must give alike).
 set(ZOV_LINUX_ONLY_AREAS "/runtime/ui/fltk/build\\.cmake$|/bench/[^/]+\\.cmake$|/tests/[^/]+\\.cmake$")
-set(ZOV_WINDOWS_AREAS ${PROJECT_SOURCE_DIR}/tests/pg.cmake ${PROJECT_SOURCE_DIR}/tests/win32.cmake
-  ${PROJECT_SOURCE_DIR}/tests/command.cmake)
+set(ZOV_WINDOWS_AREAS ${PROJECT_SOURCE_DIR}/tests/pg.cmake ${PROJECT_SOURCE_DIR}/tests/exchange.cmake
+  ${PROJECT_SOURCE_DIR}/tests/win32.cmake ${PROJECT_SOURCE_DIR}/tests/command.cmake)
 
 # ---- SQLite: Debian's amalgamation of the Linux build's version, with Debian's options ----
 set(ZOV_SQLITE_DIR ${ZOV_WIN32_THIRD_PARTY}/sqlite)
