@@ -24,3 +24,10 @@ set(ZOV_TEST_FIXTURES pg_server)
 zov_unit_tests(driver_process_tests tests/win32 zovrt PkgConfig::SQLITE3)
 unset(ZOV_TEST_FIXTURES)
 add_dependencies(driver_process_tests driver_worker)
+
+# The printers of the "Devices" section under Wine, through zov_printer_get and ZOV_DLG1: the
+# section is the prefix's own, so every test that writes it holds the lock wine_devices.
+set(ZOV_TEST_PROPERTIES RESOURCE_LOCK wine_devices)
+zov_unit_tests(win32_printer_tests tests/win32/printers zov zovrt)
+unset(ZOV_TEST_PROPERTIES)
+set_tests_properties(win32.host PROPERTIES RESOURCE_LOCK wine_devices)
