@@ -31,3 +31,12 @@ set(ZOV_TEST_PROPERTIES RESOURCE_LOCK wine_devices)
 zov_unit_tests(win32_printer_tests tests/win32/printers zov zovrt)
 unset(ZOV_TEST_PROPERTIES)
 set_tests_properties(win32.host PROPERTIES RESOURCE_LOCK wine_devices)
+
+# A host linked with zov.dll's import library that reaches every export by zov/zov.h's
+# declarations alone: --disable-auto-import leaves the linker no other way to them.
+add_executable(zov_win32_import_host ${PROJECT_SOURCE_DIR}/tests/win32/import_host.c)
+target_link_libraries(zov_win32_import_host PRIVATE zov zovrt)
+target_link_options(zov_win32_import_host PRIVATE -Wl,--disable-auto-import)
+add_test(NAME win32.import_host COMMAND zov_win32_import_host "${ZOV_TEST_PATH_PREFIX}${ZOV_DEF}"
+  "${ZOV_TEST_PATH_PREFIX}${CMAKE_BINARY_DIR}/test-tmp/import-host")
+set_tests_properties(win32.import_host PROPERTIES FIXTURES_REQUIRED wine_prefix)

@@ -63,7 +63,58 @@ extern ZOV_PRODUCT_API zov_table ZOV__SYS, ZOV__REP, ZOV__FAX, ZOV__DTL, ZOV__JO
  * "LABEL$NAME" ("ZOV__FAX$FAX:RECORD", "ZOV__FAX$FAX:NextSend_Key", "ZOV__FAX$TYPE$FAX:RECORD").
  * Such names are not C identifiers: reach them through their table declaration
  * (ZOV__FAX.record, ZOV__FAX.keys[2], ZOV__FAX.memos[0], ZOV__FAX.type), with dlsym(), or on
- * Windows with GetProcAddress (by name or by ordinal). */
+ * Windows with GetProcAddress (by name or by ordinal) or the import slots below.
+ *
+ * ZOV_TABLE_PARTS(X) lists them all, in ordinal order, as X(type, slot, "export name"): the type of
+ * the object (a record buffer is its bytes), and the C name of its Windows import slot, the export
+ * name with '$' and ':' written '_'. */
+#define ZOV_TABLE_PARTS(X) \
+  X(unsigned char, ZOV__SYS_SYS_RECORD, "ZOV__SYS$SYS:RECORD")              \
+  X(const zov_type, ZOV__SYS_TYPE_SYS_RECORD, "ZOV__SYS$TYPE$SYS:RECORD")   \
+  X(zov_key, ZOV__REP_REP_ID_Key, "ZOV__REP$REP:ID_Key")                    \
+  X(zov_key, ZOV__REP_REP_Document_Key, "ZOV__REP$REP:Document_Key")        \
+  X(zov_key, ZOV__REP_REP_Print_Key, "ZOV__REP$REP:Print_Key")              \
+  X(unsigned char, ZOV__REP_REP_RECORD, "ZOV__REP$REP:RECORD")              \
+  X(const zov_type, ZOV__REP_TYPE_REP_RECORD, "ZOV__REP$TYPE$REP:RECORD")   \
+  X(zov_key, ZOV__FAX_FAX_ID_Key, "ZOV__FAX$FAX:ID_Key")                    \
+  X(zov_key, ZOV__FAX_FAX_REP_Key, "ZOV__FAX$FAX:REP_Key")                  \
+  X(zov_key, ZOV__FAX_FAX_NextSend_Key, "ZOV__FAX$FAX:NextSend_Key")        \
+  X(zov_key, ZOV__FAX_FAX_Weight_Key, "ZOV__FAX$FAX:Weight_Key")            \
+  X(zov_key, ZOV__FAX_FAX_FaxID_Key, "ZOV__FAX$FAX:FaxID_Key")              \
+  X(zov_key, ZOV__FAX_FAX_Recipient_Key, "ZOV__FAX$FAX:Recipient_Key")      \
+  X(zov_key, ZOV__FAX_FAX_Status_Key, "ZOV__FAX$FAX:Status_Key")            \
+  X(zov_key, ZOV__FAX_FAX_ExtID_Key, "ZOV__FAX$FAX:ExtID_Key")              \
+  X(zov_memo, ZOV__FAX_FAX_FaxComment, "ZOV__FAX$FAX:FaxComment")           \
+  X(unsigned char, ZOV__FAX_FAX_RECORD, "ZOV__FAX$FAX:RECORD")              \
+  X(const zov_type, ZOV__FAX_TYPE_FAX_RECORD, "ZOV__FAX$TYPE$FAX:RECORD")   \
+  X(zov_key, ZOV__DTL_DTL_FAX_Key, "ZOV__DTL$DTL:FAX_Key")                  \
+  X(unsigned char, ZOV__DTL_DTL_RECORD, "ZOV__DTL$DTL:RECORD")              \
+  X(const zov_type, ZOV__DTL_TYPE_DTL_RECORD, "ZOV__DTL$TYPE$DTL:RECORD")   \
+  X(zov_key, ZOV__JOB_JOB_ID_Key, "ZOV__JOB$JOB:ID_Key")                    \
+  X(zov_key, ZOV__JOB_JOB_FM_Key, "ZOV__JOB$JOB:FM_Key")                    \
+  X(zov_key, ZOV__JOB_JOB_REP_Key, "ZOV__JOB$JOB:REP_Key")                  \
+  X(zov_key, ZOV__JOB_JOB_Weight_Key, "ZOV__JOB$JOB:Weight_Key")            \
+  X(unsigned char, ZOV__JOB_JOB_RECORD, "ZOV__JOB$JOB:RECORD")              \
+  X(const zov_type, ZOV__JOB_TYPE_JOB_RECORD, "ZOV__JOB$TYPE$JOB:RECORD")   \
+  X(zov_key, ZOV__CSH_CSH_ID_Key, "ZOV__CSH$CSH:ID_Key")                    \
+  X(zov_key, ZOV__CSH_CSH_Description_Key, "ZOV__CSH$CSH:Description_Key")  \
+  X(unsigned char, ZOV__CSH_CSH_RECORD, "ZOV__CSH$CSH:RECORD")              \
+  X(const zov_type, ZOV__CSH_TYPE_CSH_RECORD, "ZOV__CSH$TYPE$CSH:RECORD")
+
+#if defined(_WIN32) && (defined(__GNUC__) || defined(__clang__)) && !defined(ZOV_PRODUCT_INTERNAL)
+/* A Windows host built with GCC or clang (MinGW-w64) and linked with the import library
+ * libzov.dll.a reaches each of them through its import slot, which the loader fills with the
+ * object's address: ZOV__FAX_FAX_RECORD is the fax record buffer (the address in ZOV__FAX.record),
+ * ZOV__FAX_FAX_ID_Key the key ZOV__FAX.keys[0], ZOV__FAX_TYPE_FAX_RECORD the record's type. */
+#define ZOV_STRINGIZE_(x) #x
+#define ZOV_STRINGIZE(x) ZOV_STRINGIZE_(x)
+#define ZOV_IMPORT_SLOT(type, slot, name) \
+  extern type *const slot __asm__("\"__imp_" ZOV_STRINGIZE(__USER_LABEL_PREFIX__) name "\"");
+ZOV_TABLE_PARTS(ZOV_IMPORT_SLOT)
+#undef ZOV_IMPORT_SLOT
+#undef ZOV_STRINGIZE
+#undef ZOV_STRINGIZE_
+#endif
 
 #ifdef __cplusplus
 }

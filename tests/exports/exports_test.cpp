@@ -19,6 +19,7 @@
 #include "data/exports.h"
 #include "tests/exports/elf.h"
 #include "zov/tables.h"
+#include "zov/zov.h"
 
 namespace {
 
@@ -151,6 +152,18 @@ TEST(Exports, VersionScriptListsTheExportTableInOrder) {
   ASSERT_EQ(names.size(), zov::kExportCount);
   for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], zov::kExports[i].name) << i + 1;
   EXPECT_NE(script.find("*;", local), std::string::npos) << "everything else must stay local";
+}
+
+// zov/zov.h's list of the names that are not C identifiers (the Windows import slots) is the
+// export table's, in its order.
+TEST(Exports, HeaderListsTheNamesThatAreNotIdentifiers) {
+#define ZOV_PART_NAME(type, slot, name) name,
+  const std::vector<std::string> listed = {ZOV_TABLE_PARTS(ZOV_PART_NAME)};
+#undef ZOV_PART_NAME
+  std::vector<std::string> table;
+  for (size_t i = 0; i < zov::kExportCount; ++i)
+    if (std::strchr(zov::kExports[i].name, '$')) table.push_back(zov::kExports[i].name);
+  EXPECT_EQ(listed, table);
 }
 
 TEST(Exports, DynamicSymbolTableHoldsExactlyTheExports) {
