@@ -2,7 +2,7 @@
 # answered through the automation interface, and the lock count tests with other workstations as
 # real processes (six selecting ones, and one that holds the data file's write lock).
 zov_unit_tests(faxentry_dialog_tests tests/faxentry zov zovrt)
-if(TARGET faxentry_dialog_tests)
+if(TARGET faxentry_dialog_tests AND NOT WIN32)  # the other workstations are forked
   foreach(helper lockcount_worker lockcount_holder)
     add_executable(faxentry_${helper} ${PROJECT_SOURCE_DIR}/tests/faxentry/${helper}.cpp)
     target_include_directories(faxentry_${helper} PRIVATE ${PROJECT_SOURCE_DIR})

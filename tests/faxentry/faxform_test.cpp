@@ -66,7 +66,7 @@ class FaxForm : public ::testing::Test {
     script_ = Script{};
     script_.steps = std::move(steps);
     Driven d(script_);
-    unsigned char r = ZOV_FAXFORM(dir_.c_str(), application);
+    unsigned char r = ZOV_FAXFORM(dir_.string().c_str(), application);
     EXPECT_EQ(zov_cursor(), 0);
     return r;
   }
