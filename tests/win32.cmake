@@ -10,6 +10,7 @@ add_test(NAME win32.exports
           -P ${PROJECT_SOURCE_DIR}/cmake/check_win32_exports.cmake)
 
 add_executable(zov_win32_host ${PROJECT_SOURCE_DIR}/tests/win32/host.c)
+target_include_directories(zov_win32_host PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(zov_win32_host PRIVATE zovrt)
 add_dependencies(zov_win32_host zov)
 add_test(NAME win32.host COMMAND zov_win32_host "${ZOV_TEST_PATH_PREFIX}${ZOV_DEF}"
@@ -35,6 +36,7 @@ set_tests_properties(win32.host PROPERTIES RESOURCE_LOCK wine_devices)
 # A host linked with zov.dll's import library that reaches every export by zov/zov.h's
 # declarations alone: --disable-auto-import leaves the linker no other way to them.
 add_executable(zov_win32_import_host ${PROJECT_SOURCE_DIR}/tests/win32/import_host.c)
+target_include_directories(zov_win32_import_host PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(zov_win32_import_host PRIVATE zov zovrt)
 target_link_options(zov_win32_import_host PRIVATE -Wl,--disable-auto-import)
 add_test(NAME win32.import_host COMMAND zov_win32_import_host "${ZOV_TEST_PATH_PREFIX}${ZOV_DEF}"

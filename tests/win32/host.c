@@ -12,16 +12,8 @@
 #include "zov/tables.h"
 #include "zov/ui.h"
 
-static int failures;
-
-#define CHECK(cond, ...)                    \
-  do {                                      \
-    if (!(cond)) {                          \
-      fprintf(stderr, "host: " __VA_ARGS__); \
-      fputc('\n', stderr);                  \
-      ++failures;                           \
-    }                                       \
-  } while (0)
+#define HOST_NAME "host"
+#include "tests/win32/check.h"
 
 struct export_entry {
   char name[64];

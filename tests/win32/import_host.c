@@ -15,16 +15,8 @@
 #include "zov/driver.h"
 #include "zov/zov.h"
 
-static int failures;
-
-#define CHECK(cond, ...)                     \
-  do {                                       \
-    if (!(cond)) {                           \
-      fprintf(stderr, "import host: " __VA_ARGS__); \
-      fputc('\n', stderr);                   \
-      ++failures;                            \
-    }                                        \
-  } while (0)
+#define HOST_NAME "import host"
+#include "tests/win32/check.h"
 
 #define ZOV_PART_NAME(type, slot, name) name,
 static const char *const part_names[] = {ZOV_TABLE_PARTS(ZOV_PART_NAME)};
