@@ -98,7 +98,8 @@ struct Raw {
   std::vector<std::string> images;
   explicit Raw(const fs::path &file) {
     // The connection set up as the driver sets up its own: one thread, the same page cache.
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+    const std::u8string name = file.u8string();  // SQLite's file names are UTF-8 on every platform
+    if (sqlite3_open_v2(reinterpret_cast<const char *>(name.c_str()), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
       die("raw open");
     const std::string setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-" +
                               std::to_string(zovrt::table::kPageCacheKib);
