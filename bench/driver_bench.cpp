@@ -98,7 +98,8 @@ struct Raw {
   std::vector<std::string> images;
   explicit Raw(const fs::path &file) {
     // The connection set up as the driver sets up its own: one thread, the same page cache.
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+    const std::u8string name = file.u8string();  // SQLite's file names are UTF-8 on every platform
+    if (sqlite3_open_v2(reinterpret_cast<const char *>(name.c_str()), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
       die("raw open");
     const std::string setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-" +
                               std::to_string(zovrt::table::kPageCacheKib);
@@ -505,11 +506,17 @@ int main(int argc, char **argv) {
     const char *what, *driver, *raw;
     double target;
   };
+  // The Windows build (under Wine) has one bound for scan, lookup, add and write-back.
+#ifdef _WIN32
+  constexpr double kScan = 1.15, kLookup = 1.15, kAdd = 1.15, kPut = 1.15;
+#else
+  constexpr double kScan = 1.1, kLookup = 1.1, kAdd = 1.1, kPut = 1.2;
+#endif
   const Pair pairs[] = {
-      {"key-order scan", "scan/driver", "scan/raw", 1.1},
-      {"random lookups", "lookup/driver", "lookup/raw", 1.1},
-      {"adds in one transaction", "add/driver", "add/raw", 1.1},
-      {"write-backs, no key", "put/driver", "put/raw", 1.2},
+      {"key-order scan", "scan/driver", "scan/raw", kScan},
+      {"random lookups", "lookup/driver", "lookup/raw", kLookup},
+      {"adds in one transaction", "add/driver", "add/raw", kAdd},
+      {"write-backs, no key", "put/driver", "put/raw", kPut},
       {"write-backs, one key", "putkey/driver", "putkey/raw", 1.3},
       {"  no key, updates alone", "put/driver", "put/updates-only", 0},
       {"  one key, updates alone", "putkey/driver", "putkey/updates-only", 0},
@@ -520,13 +527,17 @@ int main(int argc, char **argv) {
     if (!reporter.rounds.count(p.driver) || !reporter.rounds.count(p.raw)) continue;
     double dm = reporter.median(p.driver), rm = reporter.median(p.raw);
     if (p.target > 0)
-      std::printf("%-26s %10.1fms %10.1fms %8.2f %7.1fx\n", p.what, dm, rm, dm / rm, p.target);
+      std::printf("%-26s %10.1fms %10.1fms %8.2f %7.2fx\n", p.what, dm, rm, dm / rm, p.target);
     else
       std::printf("%-26s %10.1fms %10.1fms %8.2f  (reference)\n", p.what, dm, rm, dm / rm);
   }
   for (const auto &[name, m] : memory)
+#ifdef _WIN32  // no resettable peak of the resident size here: SQLite's own heap peak alone
+    std::printf("%-14s SQLite heap peak %lld kB\n", name.c_str(), static_cast<long long>(m.heap_peak / 1024));
+#else
     std::printf("%-14s resident before %ld kB, peak %ld kB (+%ld kB); SQLite heap peak %lld kB\n", name.c_str(),
                 m.rss_before, m.rss_peak, m.rss_peak - m.rss_before, static_cast<long long>(m.heap_peak / 1024));
+#endif
   if (ZOV__FAX.state) FILE_CLOSE(&ZOV__FAX);
   std::error_code ec;
   fs::remove_all(benchDir(), ec);

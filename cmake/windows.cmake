@@ -84,7 +84,23 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_
 # tests do everywhere).
 set(ZOV_PLATFORM_INTERNAL_PROGRAMS driver_process_tests)
 
-set(ZOV_BENCH OFF CACHE BOOL "" FORCE)  # Google Benchmark has no Windows build here yet
+# ---- benchmarks: Google Benchmark from Debian's source (scripts/build-windows --bench fetches it) ----
+# Only the benchmarks that need neither X, FLTK nor CUPS: the table driver's against raw SQLite.
+if(ZOV_BENCH)
+  set(ZOV_BENCHMARK_DIR ${ZOV_WIN32_THIRD_PARTY}/benchmark)
+  if(NOT EXISTS ${ZOV_BENCHMARK_DIR}/CMakeLists.txt)
+    message(FATAL_ERROR "${ZOV_BENCHMARK_DIR} is missing: scripts/build-windows --bench fetches it (or -DZOV_BENCH=OFF)")
+  endif()
+  foreach(option BENCHMARK_ENABLE_TESTING BENCHMARK_ENABLE_GTEST_TESTS BENCHMARK_ENABLE_INSTALL
+                 BENCHMARK_ENABLE_WERROR BENCHMARK_INSTALL_DOCS BENCHMARK_ENABLE_DOXYGEN)
+    set(${option} OFF CACHE BOOL "" FORCE)
+  endforeach()
+  set(BENCHMARK_ENABLE_LIBPFM OFF CACHE BOOL "" FORCE)
+  # Debian's tree reads no git tags: "0.0.0" makes the library take its project() version.
+  set(GIT_VERSION "0.0.0")
+  add_subdirectory(${ZOV_BENCHMARK_DIR} ${CMAKE_BINARY_DIR}/benchmark EXCLUDE_FROM_ALL SYSTEM)
+  list(APPEND ZOV_WINDOWS_AREAS ${PROJECT_SOURCE_DIR}/bench/driver.cmake)
+endif()
 # A static link would leave out DllMain, which starts the runtime: on Windows the DLLs only.
 set(ZOV_STATIC_LIBS OFF CACHE BOOL "" FORCE)
 
