@@ -20,20 +20,20 @@ set(ZOV_TEST_PATH_PREFIX "Z:")
 # the profile is kernel32's).
 set(ZOV_LINUX_ONLY "/runtime/ui/fltk/|/runtime/printer/cups\\.cpp$|/runtime/profile/profile\\.cpp$")
 # Tests of what is Linux's alone (the INI profile reader and the printers from profile files),
-# and tests that fork and wait (the fax entry tests with other workstations, and those whose
-# folder mapping comes from a profile file).
+# and tests that fork and wait.
 string(APPEND ZOV_LINUX_ONLY "|/runtime/profile/profile_(test|fuzz)\\.cpp$|/runtime/printer/printer_test\\.cpp$"
   "|/destination/printer_list_test\\.cpp$"
-  "|/runtime/table/sqlite/(storage|readonly|readonly_fs)_test\\.cpp$"
-  "|/tests/faxentry/(lockcount|coversele|store_faults)_test\\.cpp$")
+  "|/runtime/table/sqlite/(storage|readonly|readonly_fs)_test\\.cpp$")
 # Area builds that need X, FLTK, CUPS or fork are not part of the Windows build: the FLTK tests,
 # the benchmarks and the cross-layer tests, but for the areas ZOV_WINDOWS_AREAS names (the
 # PostgreSQL server fixture, which serves the driver's tests on both engines, the data file
-# exchange with the Linux build, the fax entry and purge dialogs through automation, the Windows
-# build's own tests, and the zov command's answers that both builds must give alike).
+# exchange with the Linux build, the fax entry, report destination and purge dialogs through
+# automation, the Windows build's own tests, and the zov command's answers that both builds must
+# give alike).
 set(ZOV_LINUX_ONLY_AREAS "/runtime/ui/fltk/build\\.cmake$|/bench/[^/]+\\.cmake$|/tests/[^/]+\\.cmake$")
 set(ZOV_WINDOWS_AREAS ${PROJECT_SOURCE_DIR}/tests/pg.cmake ${PROJECT_SOURCE_DIR}/tests/exchange.cmake
-  ${PROJECT_SOURCE_DIR}/tests/faxentry.cmake ${PROJECT_SOURCE_DIR}/tests/purge.cmake
+  ${PROJECT_SOURCE_DIR}/tests/faxentry.cmake ${PROJECT_SOURCE_DIR}/tests/destination.cmake
+  ${PROJECT_SOURCE_DIR}/tests/purge.cmake
   ${PROJECT_SOURCE_DIR}/tests/win32.cmake ${PROJECT_SOURCE_DIR}/tests/command.cmake)
 
 # ---- SQLite: Debian's amalgamation of the Linux build's version, with Debian's options ----

@@ -1,7 +1,7 @@
 # The zov command's answers, the same on Linux and on Windows (under Wine): the steps of
 # tests/command/cases.json played against the built command, each step's status, output and error
 # checked as both builds must give them.
-zov_unit_tests(zov_command_tests tests/command nlohmann_json::nlohmann_json)
+zov_unit_tests(zov_command_tests tests/command nlohmann_json::nlohmann_json zov_test_platform)
 if(TARGET zov_command_tests)
   set(ZOV_COMMAND_TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/command/process_posix.cpp
                                ${PROJECT_SOURCE_DIR}/tests/command/process_win32.cpp)

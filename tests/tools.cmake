@@ -2,7 +2,7 @@
 # answered by a script, the option and script errors and zov demo end to end (the fixtures written
 # with the command's own sample code); `zov db` in tests/tools/db (its program in tests/db.cmake);
 # `zov printers` in tests/tools/printers.
-zov_unit_tests(zov_tool_tests tests/tools zov zovrt nlohmann_json::nlohmann_json)
+zov_unit_tests(zov_tool_tests tests/tools zov zovrt nlohmann_json::nlohmann_json zov_test_platform)
 if(TARGET zov_tool_tests)
   target_sources(zov_tool_tests PRIVATE ${PROJECT_SOURCE_DIR}/tools/sample.cpp ${PROJECT_SOURCE_DIR}/tools/script.cpp
                                         ${PROJECT_SOURCE_DIR}/tools/shown.cpp ${PROJECT_SOURCE_DIR}/tools/native_text_posix.cpp)
@@ -23,7 +23,7 @@ endif()
 
 # `zov printers` run as a subprocess over a private CUPS scheduler of each test's own (the fixture
 # of tests/printers, which reaches the runtime's printer caches: the program links its objects).
-zov_unit_tests(zov_printers_tests tests/tools/printers zov zovrt nlohmann_json::nlohmann_json)
+zov_unit_tests(zov_printers_tests tests/tools/printers zov zovrt nlohmann_json::nlohmann_json zov_test_platform)
 if(TARGET zov_printers_tests)
   target_compile_definitions(zov_printers_tests PRIVATE ZOV_TOOL_PATH="$<TARGET_FILE:zov_tool>")
   add_dependencies(zov_printers_tests zov_tool)

@@ -22,7 +22,7 @@ add_executable(driver_worker ${PROJECT_SOURCE_DIR}/tests/win32/driver_worker.cpp
 target_include_directories(driver_worker PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(driver_worker PRIVATE zovrt)
 set(ZOV_TEST_FIXTURES pg_server)
-zov_unit_tests(driver_process_tests tests/win32 zovrt PkgConfig::SQLITE3)
+zov_unit_tests(driver_process_tests tests/win32 zovrt PkgConfig::SQLITE3 zov_test_platform)
 unset(ZOV_TEST_FIXTURES)
 add_dependencies(driver_process_tests driver_worker)
 

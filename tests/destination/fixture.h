@@ -1,21 +1,21 @@
-// What the destination dialog tests share: a test profile named by ZOV_PROFILE, the runtime's
+// What the destination dialog tests share: a test profile (tests/platform/profile.h), the runtime's
 // current printer set before a call, and a script of waits, each a function that looks at the
 // waiting window through the automation interface and performs the user's actions.
 #ifndef ZOV_TESTS_DESTINATION_FIXTURE_H
 #define ZOV_TESTS_DESTINATION_FIXTURE_H
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/platform/profile.h"
 #include "zov/ui.h"
 #include "zov/zov.h"
 
@@ -97,26 +97,26 @@ inline const char *kThreePrinters =
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static std::atomic<int> n{0};
     const char *tmp = std::getenv("ZOV_TEST_TMP");
-    dir_ = fs::path(tmp ? tmp : "/tmp") / ("dest-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::path(tmp ? tmp : fs::temp_directory_path()) / "destination" /
+           (std::string(info->test_suite_name()) + "." + info->name());
+    fs::remove_all(dir_);
     fs::create_directories(dir_);
+    profile_ = std::make_unique<zovtest::TestProfile>(dir_);
     writeProfile(kThreePrinters);
     setPrinter(printer("Office Laser"));
   }
   void TearDown() override {
     zov_ui_drive(nullptr, nullptr);
     zov_set_cursor(0);
-    ::unsetenv("ZOV_PROFILE");
+    profile_.reset();
     fs::remove_all(dir_);
   }
 
-  // Each profile text goes to a new file, so that the reader sees a change at once.
-  void writeProfile(const std::string &text) {
-    path_ = (dir_ / ("profile-" + std::to_string(files_++) + ".ini")).string();
-    std::ofstream(path_, std::ios::binary | std::ios::trunc) << text;
-    ::setenv("ZOV_PROFILE", path_.c_str(), 1);
-  }
+  // The profile becomes this text, which the next dialog reads.
+  void writeProfile(const std::string &text) { profile_->write(text); }
+  void noProfile() { profile_->absent(); }
   static void setPrinter(const zov_printer &p) { zov_printer_set(&p); }
 
   // Runs a dialog with the script; preview and options start at the given values.
@@ -138,8 +138,7 @@ class DialogTest : public ::testing::Test {
   }
 
   fs::path dir_;
-  std::string path_;
-  int files_ = 0;
+  std::unique_ptr<zovtest::TestProfile> profile_;
   Script script_;
   unsigned char preview_ = 77;
   unsigned char options_ = 77;

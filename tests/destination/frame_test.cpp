@@ -450,7 +450,7 @@ TEST_P(FrameTest, BadProfilesStillGiveAWorkingDialog) {
     if (c.text) {
       writeProfile(c.text);
     } else {
-      ::setenv("ZOV_PROFILE", (dir_ / "absent.ini").c_str(), 1);
+      noProfile();
     }
     int rows = -1, selected = -1, drop = -1;
     EXPECT_EQ(run(GetParam().dialog,

@@ -1,9 +1,6 @@
 // ZOV_COVERSELE end to end: real cover sheet tables made with the table driver, the selection
 // answered through the automation interface, lock counts read back through another workstation.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <optional>
@@ -37,7 +34,7 @@ class CoverSele : public ::testing::Test {
     Driven d(script_);
     int32_t cur = current.value_or(0);
     unsigned char pick = pickonly.value_or(0);
-    int32_t r = ZOV_COVERSELE(dir_.c_str(), application, current ? &cur : nullptr, pickonly ? &pick : nullptr);
+    int32_t r = ZOV_COVERSELE(dir_.string().c_str(), application, current ? &cur : nullptr, pickonly ? &pick : nullptr);
     EXPECT_EQ(zov_cursor(), 0);
     return r;
   }
@@ -240,7 +237,7 @@ TEST_F(CoverSele, EmptyAndOtherTypesOnlyTables) {
     Script s;
     Driven d(s);
     int32_t cur = 1;
-    EXPECT_EQ(ZOV_COVERSELE(folder.c_str(), "", &cur, nullptr), 0);
+    EXPECT_EQ(ZOV_COVERSELE(folder.string().c_str(), "", &cur, nullptr), 0);
     EXPECT_TRUE(s.windows.empty());
     Workstation other(coverSheetTable(folder));
     other.open();
@@ -379,7 +376,7 @@ TEST_F(CoverSele, ManyCoverSheets) {
   }};
   Driven d(s);
   int32_t cur = 4999;
-  EXPECT_EQ(ZOV_COVERSELE(folder.c_str(), "ORDERS", &cur, nullptr), 4999);
+  EXPECT_EQ(ZOV_COVERSELE(folder.string().c_str(), "ORDERS", &cur, nullptr), 4999);
   EXPECT_EQ(listed, 2500);
   EXPECT_EQ(row, 2500);
 }

@@ -1,14 +1,13 @@
 // Another workstation that holds the write lock of a cover sheet data file, for the lock count
 // tests: opens the cover sheet table of FOLDER, begins a transaction (which takes the file's write
-// lock), writes "held" on standard output, and keeps the lock until its standard input ends or MS
-// milliseconds have passed (MS 0: until standard input ends). Then it rolls back and exits 0.
+// lock), writes "held" on standard output, and keeps the lock for MS milliseconds (MS 0: until its
+// standard input ends). Then it rolls back and exits 0.
 //   lockcount_holder FOLDER MS
-#include <poll.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "runtime/zovrt.h"
 #include "zov/driver.h"
@@ -34,10 +33,12 @@ int main(int argc, char **argv) {
   }
   std::printf("held\n");
   std::fflush(stdout);
-  pollfd in{STDIN_FILENO, POLLIN, 0};
-  char buf[64];
-  // Until standard input ends (or fails) or the time is up.
-  while (::poll(&in, 1, ms > 0 ? ms : -1) > 0 && ::read(STDIN_FILENO, buf, sizeof buf) > 0) {
+  if (ms > 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  } else {
+    char buf[64];
+    while (std::fread(buf, 1, sizeof buf, stdin) == sizeof buf) {  // until standard input ends or fails
+    }
   }
   FILE_ROLLBACK(&ZOV__CSH);
   FILE_CLOSE(&ZOV__CSH);

@@ -2,16 +2,15 @@
 // the middle of a move: six processes run the cover sheet selection in lock counting mode on one
 // cover sheet table, and a count moved by a workstation is where its last choice says it is.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <thread>
 
 #include "tests/faxentry/fixture.h"
+#include "tests/platform/child.h"
 
 namespace {
 
@@ -19,17 +18,14 @@ using namespace zov::faxtest;
 
 constexpr int kProcesses = 6;
 
-// Starts one workstation (lockcount_worker) and returns its process id.
-pid_t startWorker(const fs::path &dir, const std::string &application, const std::string &first, int calls,
-                  int seed, const fs::path &out) {
-  const std::string callsArg = std::to_string(calls), seedArg = std::to_string(seed);
-  pid_t pid = fork();
-  if (pid == 0) {
-    execl(ZOV_LOCKCOUNT_WORKER, ZOV_LOCKCOUNT_WORKER, dir.c_str(), application.c_str(), first.c_str(),
-          callsArg.c_str(), seedArg.c_str(), out.c_str(), static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  return pid;
+using zovtest::Child;
+
+// Starts one workstation (lockcount_worker).
+std::unique_ptr<Child> startWorker(const fs::path &dir, const std::string &application, const std::string &first,
+                                   int calls, int seed, const fs::path &out) {
+  return std::make_unique<Child>(ZOV_LOCKCOUNT_WORKER,
+                                 std::vector<std::string>{dir.string(), application, first, std::to_string(calls),
+                                                          std::to_string(seed), out.string()});
 }
 
 // The last CURRENTSHEET a workstation wrote to its output file; 0 when it wrote none.
@@ -47,12 +43,6 @@ size_t linesWritten(const fs::path &out) {
   return n;
 }
 
-std::string describe(int status) {
-  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
-  if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
-  return "status " + std::to_string(status);
-}
-
 // Six workstations move counts among the same four cover sheets, 200 selections each. Each count
 // starts at the number of workstations whose first CURRENTSHEET it is and must end at the number
 // of workstations whose last choice it is.
@@ -65,17 +55,14 @@ TEST(LockCount, SixWorkstationsMoveCountsWithoutLosingOne) {
   for (int id = 1; id <= kSheets; ++id) sheets.push_back({id, "Sheet " + std::to_string(id), "", "C", 0, 0, start[id]});
   makeCoverSheets(dir, sheets);
 
-  std::vector<pid_t> workers;
+  std::vector<std::unique_ptr<Child>> workers;
   for (int p = 0; p < kProcesses; ++p) {
     workers.push_back(startWorker(dir, "", std::to_string(p % kSheets + 1), kCalls, 1000 + p,
                                   dir / ("out" + std::to_string(p))));
-    ASSERT_GT(workers.back(), 0);
+    ASSERT_TRUE(workers.back()->started());
   }
-  for (pid_t pid : workers) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "worker " << pid << ": " << describe(status);
-  }
+  for (int p = 0; p < kProcesses; ++p)
+    EXPECT_EQ(workers[p]->wait(), 0) << "worker " << p << ": " << workers[p]->ended();
 
   std::map<int32_t, int32_t> want;
   for (int id = 1; id <= kSheets; ++id) want[id] = 0;
@@ -91,8 +78,8 @@ TEST(LockCount, SixWorkstationsMoveCountsWithoutLosingOne) {
   EXPECT_EQ(got, want);
 }
 
-// Six workstations make selections on one data file while one of them at a time is killed with
-// SIGKILL, at a random moment, and started again, many times. Each workstation has cover sheets of
+// Six workstations make selections on one data file while one of them at a time is killed (SIGKILL,
+// TerminateProcess), at a random moment, and started again, many times. Each workstation has cover sheets of
 // its own application (so only it moves their counts, while all six contend for the one data
 // file): after every kill its four counts must still be one 1 and three 0, whatever the moment of
 // the kill, and at the end the 1 is where its last choice is.
@@ -122,7 +109,7 @@ TEST(LockCount, WorkstationsKilledDuringMovesLoseNoCount) {
     return m;
   };
 
-  std::vector<pid_t> workers(kProcesses);
+  std::vector<std::unique_ptr<Child>> workers(kProcesses);
   // Lines each workstation's output held when it was last started: it is killed only once it has
   // written two more (its start and a selection, or two selections), so that on a busy machine
   // the kills still fall in the middle of moves instead of on workstations still starting.
@@ -139,7 +126,7 @@ TEST(LockCount, WorkstationsKilledDuringMovesLoseNoCount) {
   };
   for (int p = 0; p < kProcesses; ++p) {
     start(p);
-    ASSERT_GT(workers[p], 0);
+    ASSERT_TRUE(workers[p]->started());
   }
 
   std::mt19937 random(20261223);
@@ -149,10 +136,7 @@ TEST(LockCount, WorkstationsKilledDuringMovesLoseNoCount) {
     std::this_thread::sleep_for(std::chrono::microseconds(1000 + random() % 15000));
     const int p = static_cast<int>(random() % kProcesses);
     madeASelection(p);
-    kill(workers[p], SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(workers[p], &status, 0), workers[p]);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "workstation " << p << ": " << describe(status);
+    EXPECT_TRUE(workers[p]->kill()) << "workstation " << p << ": " << workers[p]->ended();
     ++kills;
     // Nobody else moves this workstation's counts: whatever its last move did, it did all of it.
     const auto now = counts(p);
@@ -161,15 +145,12 @@ TEST(LockCount, WorkstationsKilledDuringMovesLoseNoCount) {
     EXPECT_EQ(total, 1) << "kill " << kills << " of workstation " << p << " left the counts "
                         << ::testing::PrintToString(now);
     start(p);
-    ASSERT_GT(workers[p], 0);
+    ASSERT_TRUE(workers[p]->started());
   }
 
   { std::ofstream(dir / "stop") << "stop\n"; }
-  for (int p = 0; p < kProcesses; ++p) {
-    int status = 0;
-    ASSERT_EQ(waitpid(workers[p], &status, 0), workers[p]);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "workstation " << p << ": " << describe(status);
-  }
+  for (int p = 0; p < kProcesses; ++p)
+    EXPECT_EQ(workers[p]->wait(), 0) << "workstation " << p << ": " << workers[p]->ended();
   // Each start wrote a line (unless killed first) and each selection one more.
   long long moves = 0;
   for (int p = 0; p < kProcesses; ++p) {

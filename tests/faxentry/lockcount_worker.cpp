@@ -8,12 +8,11 @@
 // CALLS 0 runs until a file named "stop" appears in FOLDER.
 // Exit status: 0 when every call returned the chosen cover sheet, 1 otherwise, 2 for bad
 // arguments, 3 when the counts of APPLICATION's cover sheets are not one 1 and the rest 0.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -109,15 +108,14 @@ int main(int argc, char **argv) {
   }
   const int calls = std::atoi(argv[4]);
   c.random.seed(static_cast<unsigned>(std::atoi(argv[5])));
-  const int out = ::open(argv[6], O_WRONLY | O_CREAT | O_APPEND, 0644);
-  if (out < 0) return 1;
-  if (std::strcmp(argv[3], "counted") == 0) {
-    const std::string line = std::to_string(c.current) + "\n";
-    if (::write(out, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 1;
-  }
-  const std::string stop = folder + "/stop";
+  // Each line reaches the file as it is written, so that a kill loses none written before it.
+  std::ofstream out(argv[6], std::ios::binary | std::ios::app);
+  if (!out) return 1;
+  auto note = [&](int32_t id) { return static_cast<bool>(out << id << '\n' << std::flush); };
+  if (std::strcmp(argv[3], "counted") == 0 && !note(c.current)) return 1;
+  const std::filesystem::path stop = std::filesystem::path(folder) / "stop";
   zov_ui_drive(&Chooser::drive, &c);
-  for (c.call = 0; (calls == 0 ? ::access(stop.c_str(), F_OK) != 0 : c.call < calls) && !c.failed; ++c.call) {
+  for (c.call = 0; (calls == 0 ? !std::filesystem::exists(stop) : c.call < calls) && !c.failed; ++c.call) {
     int32_t current = c.current;
     int32_t r = ZOV_COVERSELE(folder.c_str(), application.c_str(), &current, nullptr);
     if (r != c.chosen) {
@@ -126,11 +124,9 @@ int main(int argc, char **argv) {
       break;
     }
     c.current = r;
-    const std::string line = std::to_string(r) + "\n";
-    if (::write(out, line.data(), line.size()) != static_cast<ssize_t>(line.size())) c.failed = true;
+    if (!note(r)) c.failed = true;
   }
   zov_ui_drive(nullptr, nullptr);
-  ::close(out);
   if (CVR_Open != 0) c.failed = true;
   return c.failed ? 1 : 0;
 }

@@ -3,11 +3,12 @@
 // status line shows the driver's own sentence for that open, and the call leaves the sentence in
 // ERRCODE and ERROR_TEXT.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
+#include <memory>
 
 #include "tests/faxentry/fixture.h"
+#include "tests/platform/profile.h"
 
 namespace {
 
@@ -16,18 +17,18 @@ using zovrt::Field;
 
 struct Fault {
   const char *name;
-  std::function<void(const fs::path &folder, const fs::path &profile)> make;
+  std::function<void(const fs::path &folder, zovtest::TestProfile &profile)> make;
 };
 
 const Fault kFaults[] = {
     {"a damaged data file",
-     [](const fs::path &folder, const fs::path &) {
+     [](const fs::path &folder, zovtest::TestProfile &) {
        std::ofstream(folder / "ZOV.TPS", std::ios::binary) << std::string(8192, '\x5A');
      }},
-    {"no data file", [](const fs::path &, const fs::path &) {}},
+    {"no data file", [](const fs::path &, zovtest::TestProfile &) {}},
     {"a refused [Databases] mapping",
-     [](const fs::path &folder, const fs::path &profile) {
-       std::ofstream(profile) << "[Databases]\n" << folder.string() << "=host=fax-server dbname=zov\n";
+     [](const fs::path &folder, zovtest::TestProfile &profile) {
+       profile.write("[Databases]\n" + folder.generic_string() + "=host=fax-server dbname=zov\n");
      }},
 };
 
@@ -39,18 +40,17 @@ class StoreFaults : public ::testing::Test {
   }
   void TearDown() override {
     EXPECT_EQ(CVR_Open, 0);
-    unsetenv("ZOV_PROFILE");
+    profile_.reset();
   }
 
-  // A folder with the fault, under a profile of its own (a path new to the process, read afresh);
-  // what the driver says when the cover sheet table there is opened.
+  // A folder with the fault, under a profile of its own (read afresh); what the driver says when
+  // the cover sheet table there is opened.
   std::string prepare(const Fault &f, int n) {
     const fs::path folder = base_ / std::to_string(n);
     fs::create_directories(folder);
-    const fs::path profile = base_ / ("profile" + std::to_string(n) + ".ini");
-    std::ofstream(profile) << "";
-    f.make(folder, profile);
-    setenv("ZOV_PROFILE", profile.c_str(), 1);
+    profile_.reset();  // the last one puts back what it found before the next one looks
+    profile_ = std::make_unique<zovtest::TestProfile>(base_ / ("profile" + std::to_string(n)));
+    f.make(folder, *profile_);
     folder_ = folder.string();
     Workstation ws(coverSheetTable(folder));
     FILE_SHARE(&ws.table(), ZOV_SHARE_READ_WRITE_DENY_NONE);
@@ -60,6 +60,7 @@ class StoreFaults : public ::testing::Test {
   }
 
   fs::path base_;
+  std::unique_ptr<zovtest::TestProfile> profile_;
   std::string folder_;
   int code_ = 0;
 };
@@ -125,7 +126,7 @@ TEST_F(StoreFaults, NoWordWhileTheFileAnswers) {
   form.steps = {[&](zov_ui *ui) { formStatus = str(ui, nullptr, "msg"); }};
   {
     Driven d(form);
-    ZOV_FAXFORM(base_.c_str(), "");
+    ZOV_FAXFORM(base_.string().c_str(), "");
   }
   EXPECT_EQ(formStatus, "Your name or company name");
   EXPECT_EQ(ERRCODE(), 0) << ERROR_TEXT();
@@ -133,7 +134,7 @@ TEST_F(StoreFaults, NoWordWhileTheFileAnswers) {
   selection.steps = {[&](zov_ui *ui) { selectionStatus = str(ui, nullptr, "msg"); }};
   {
     Driven d(selection);
-    EXPECT_EQ(ZOV_COVERSELE(base_.c_str(), "", nullptr, nullptr), 0);
+    EXPECT_EQ(ZOV_COVERSELE(base_.string().c_str(), "", nullptr, nullptr), 0);
   }
   EXPECT_EQ(selectionStatus, "(null)");
   EXPECT_EQ(ERRCODE(), 0) << ERROR_TEXT();

@@ -2,6 +2,7 @@
 // plus one, read and added inside one transaction), run by two processes adding faxes to one data
 // file at the same time: every fax is stored, and no two share an id. Also after the last fax is
 // deleted, a new fax does not take an id that is still in use.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>

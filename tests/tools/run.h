@@ -4,12 +4,7 @@
 #ifndef ZOV_TESTS_TOOLS_RUN_H
 #define ZOV_TESTS_TOOLS_RUN_H
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/platform/child.h"
 
 extern char **environ;
 
@@ -65,9 +62,10 @@ inline fs::path scratch() {
   return dir;
 }
 
-// Runs program with args in dir. env adds or replaces variables; an empty value removes one.
-// DISPLAY, ZOV_PROFILE, HOME and XDG_* are removed unless env names them. A run still going after
-// `limit` seconds is killed (status -1), so a window nobody answers cannot hang the test.
+// Runs program with args (a child process, tests/platform/child.h), its streams files in dir. env
+// adds or replaces variables; an empty value removes one. DISPLAY, ZOV_PROFILE, HOME and XDG_* are
+// removed unless env names them. A run still going after `limit` seconds is killed (status -1),
+// so a window nobody answers cannot hang the test.
 inline Result runProgram(const std::string &program, const std::vector<std::string> &args, const fs::path &dir,
                          const std::string &input = "", const std::map<std::string, std::string> &env = {},
                          int limit = 120) {
@@ -86,48 +84,23 @@ inline Result runProgram(const std::string &program, const std::vector<std::stri
     else
       vars[k] = v;
   }
-  std::vector<std::string> env_strings;
-  for (const auto &[k, v] : vars) env_strings.push_back(k + "=" + v);
-  std::vector<char *> envp;
-  for (auto &s : env_strings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-
-  std::vector<std::string> argv_strings = {program};
-  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-  std::vector<char *> argv;
-  for (auto &s : argv_strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-
+  ChildSetup setup;
+  setup.environment.emplace();
+  for (const auto &[k, v] : vars) setup.environment->push_back(k + "=" + v);
   static int serial = 0;
   const std::string tag = std::to_string(++serial);
-  const fs::path in = dir / ("stdin." + tag), out = dir / ("stdout." + tag), err = dir / ("stderr." + tag);
-  writeFile(in, input);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  setup.input = dir / ("stdin." + tag);
+  setup.output = dir / ("stdout." + tag);
+  setup.error = dir / ("stderr." + tag);
+  writeFile(setup.input, input);
   Result r;
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(rc);
-    return r;
+  {
+    Child child(program, args, setup);
+    if (!child.started()) return r;
+    r.status = child.wait(limit);
   }
-  int status = 0;
-  for (int waited_ms = 0; waitpid(pid, &status, WNOHANG) == 0; waited_ms += 10) {
-    if (waited_ms >= limit * 1000) {
-      ADD_FAILURE() << program << " was still running after " << limit << " s: killed";
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    usleep(10 * 1000);
-  }
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = readFile(out);
-  r.err = readFile(err);
+  r.out = readFile(setup.output);
+  r.err = readFile(setup.error);
   return r;
 }
 

@@ -14,7 +14,7 @@
 
 #include "runtime/table/testing_engines.h"
 #include "runtime/table/testing_tables.h"
-#include "tests/win32/child.h"
+#include "tests/platform/child.h"
 #include "zov/driver.h"
 
 namespace fs = std::filesystem;
@@ -77,7 +77,9 @@ TEST_P(SharedFile, WriterKilledMidStreamLosesNothingCommitted) {
     // writer go and its session would hold the data file's lock for good; the writer's own session
     // is therefore ended by the server after 5 s idle inside a transaction.
     SetEnvironmentVariableA("PGOPTIONS", "-c idle_in_transaction_session_timeout=5000");
-    Child writer(kWorker, {"stream", path_});
+    ChildSetup reports;
+    reports.output_pipe = true;
+    Child writer(kWorker, {"stream", path_}, reports);
     SetEnvironmentVariableA("PGOPTIONS", nullptr);
     ASSERT_TRUE(writer.started()) << "cannot start " << kWorker;
     for (int reports = 0; reports < 300 && writer.read(id); ++reports) reported = id;
