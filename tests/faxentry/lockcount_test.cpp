@@ -85,7 +85,14 @@ TEST(LockCount, SixWorkstationsMoveCountsWithoutLosingOne) {
 // the kill, and at the end the 1 is where its last choice is.
 TEST(LockCount, WorkstationsKilledDuringMovesLoseNoCount) {
   constexpr int kSheets = 4, kMaxKills = 300;
+#ifdef _WIN32
+  // Under Wine the server keeps each handle closed on the data file open for as long as any
+  // process holds a lock on it, which six busy workstations always do: a shorter run keeps the
+  // server within its descriptors.
+  constexpr auto kMaxTime = std::chrono::seconds(8);
+#else
   constexpr auto kMaxTime = std::chrono::seconds(20);
+#endif
   const fs::path dir = testFolder("lockcount");
   auto application = [](int p) { return "W" + std::to_string(p); };
   auto sheetId = [](int p, int k) { return 10 * (p + 1) + k; };  // k = 1 .. kSheets

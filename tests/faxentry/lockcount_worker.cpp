@@ -119,7 +119,7 @@ int main(int argc, char **argv) {
     int32_t current = c.current;
     int32_t r = ZOV_COVERSELE(folder.c_str(), application.c_str(), &current, nullptr);
     if (r != c.chosen) {
-      std::fprintf(stderr, "call %d: ZOV_COVERSELE returned %d, chosen %d\n", c.call, r, c.chosen);
+      std::fprintf(stderr, "call %d: ZOV_COVERSELE returned %d, chosen %d: %s\n", c.call, r, c.chosen, ERROR_TEXT());
       c.failed = true;
       break;
     }

@@ -45,7 +45,7 @@ void put(const char *section, const std::string &key, const char *value) {
 void clear() {
   for (const char *section : {"Devices", "Databases"})
     for (const auto &entry : entries(section)) put(section, entry.first, nullptr);
-  put("windows", "device", nullptr);
+  if (!profile("windows", "device").empty()) put("windows", "device", nullptr);  // removing none fails
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ case $what in
     create
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
+    # The wineserver keeps every handle that a process closes on a file still locked by another
+    # open until no lock on that file remains: the multi-process tests need many descriptors.
+    ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
     detached wineserver -p
     # The first process of a prefix starts its services; a test's time should not hold that.
     if ! detached wine cmd /c exit; then
