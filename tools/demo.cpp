@@ -19,6 +19,7 @@
 #include "runtime/printer/devices.h"
 #include "runtime/profile/profile.h"
 #include "tools/command.h"
+#include "tools/native_text.h"
 #include "tools/options.h"
 #include "tools/procedures.h"
 #include "tools/sample.h"
@@ -89,17 +90,17 @@ void noDisplay() {
 // Stores the fax record buffer as a new fax, with the next free id, in the table ZOV__FAX of the
 // folder's data file ZOV.TPS (made when missing). Returns "" or an error; id gets the fax's id.
 std::string storeFax(const std::string &folder, int32_t &id) {
-  const std::string file = faxTableName(folder);
-  if (file.size() > sizeof FAX_Path) return "the fax table name " + file + " is too long";
+  const std::string file = faxTableName(folder), in_library = native(file);
+  if (in_library.size() > sizeof FAX_Path) return "the fax table name " + file + " is too long";
   if (FAX_Open != 0) return "the fax table is in use";
-  zovrt::assignstr(FAX_Path, sizeof FAX_Path, file);
+  zovrt::assignstr(FAX_Path, sizeof FAX_Path, in_library);
   FILE_SHARE(&ZOV__FAX, ZOV_SHARE_READ_WRITE_DENY_NONE);
   if (ERRCODE() == ZOV_ENOFILE || ERRCODE() == ZOV_ENOTABLE) {
     FILE_CREATE(&ZOV__FAX);
-    if (ERRCODE() != 0) return "cannot create " + file + ": " + ERROR_TEXT();
+    if (ERRCODE() != 0) return "cannot create " + file + ": " + fromNative(ERROR_TEXT());
     FILE_SHARE(&ZOV__FAX, ZOV_SHARE_READ_WRITE_DENY_NONE);
   }
-  if (ERRCODE() != 0 && ERRCODE() != ZOV_EALREADY) return "cannot open " + file + ": " + ERROR_TEXT();
+  if (ERRCODE() != 0 && ERRCODE() != ZOV_EALREADY) return "cannot open " + file + ": " + fromNative(ERROR_TEXT());
   ++FAX_Open;
 
   // The record buffer holds the fax: keep it aside while the scan for the highest id reads into it.
@@ -112,7 +113,7 @@ std::string storeFax(const std::string &folder, int32_t &id) {
   id = highest + 1;
   sysid.setNumber(id);
   FILE_ADD(&ZOV__FAX);
-  std::string error = ERRCODE() == 0 ? "" : "cannot store the fax in " + file + ": " + ERROR_TEXT();
+  std::string error = ERRCODE() == 0 ? "" : "cannot store the fax in " + file + ": " + fromNative(ERROR_TEXT());
   if (--FAX_Open == 0) FILE_CLOSE(&ZOV__FAX);
   return error;
 }
@@ -141,6 +142,7 @@ int run(const std::vector<std::string> &args) {
     return kExitError;
   }
   if (folder.empty()) return fail(kName, "no HOME to put the sample folder in: name one with --folder DIR");
+  if (std::string e = notNative(folder); !e.empty()) return fail(kName, "--folder " + e);
   if (std::string e = checkFolderName(folder); !e.empty()) return fail(kName, e);
   if (session_options.profile) {
     if (std::string e = missingProfile(*session_options.profile); !e.empty()) return fail(kName, e);
@@ -160,18 +162,25 @@ int run(const std::vector<std::string> &args) {
     const zovrt::InstalledPrinters installed = zovrt::listInstalledPrinters();
     if (!installed.printers.empty()) {
       say("printers: the user's own, " + std::to_string(installed.printers.size()) + " from " +
-          (installed.answered_by == "profile" ? "the profile " + zovrt::profilePath() : installed.answered_by == "cups"
+          (installed.answered_by == "profile" ? "the profile " + fromNative(zovrt::profilePath()) : installed.answered_by == "cups"
                                                                                           ? std::string("CUPS")
                                                                                           : "the profile and CUPS") +
-          (installed.default_device.empty() ? "" : ", " + installed.default_device + " the default"));
+          (installed.default_device.empty() ? "" : ", " + fromNative(installed.default_device) + " the default"));
     } else {
-      const std::string profile = (fs::path(folder) / "profile.ini").string();
+#if defined(_WIN32)
+      // Windows' printers are its own: the demo does not install sample ones there.
+      say("printers: none, since Windows lists no printer (its \"Devices\" section is empty)");
+#else
+      const std::filesystem::path in_folder = filePath(folder) / "profile.ini";
+      const std::u8string name = in_folder.u8string();
+      const std::string profile(name.begin(), name.end());
       bool wrote = false;
       if (std::string e = writeSampleProfile(profile, wrote); !e.empty()) return fail(kName, e);
       say("printers: the sample profile " + profile +
           (wrote ? " (written: four printers, Office Laser the default)" : "") +
           ", since the user has no printers (no CUPS queue, no profile printer)");
       session_options.profile = profile;  // its default printer becomes the current one
+#endif
     }
   }
   if (std::string e = session.printer(session_options); !e.empty()) return fail(kName, e);

@@ -1,5 +1,6 @@
 // Sample data files and profile of the zov command, written through the table driver exactly as
-// the product's own modules write them.
+// the product's own modules write them. Names and texts here are the command's (UTF-8): the file
+// system sees them through filePath, the library in its own encoding (tools/native_text.h).
 #include "tools/sample.h"
 
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "faxentry/coversheet_open.h"
 #include "runtime/common/field.h"
 #include "runtime/common/text.h"
+#include "tools/native_text.h"
 #include "zov/driver.h"
 #include "zov/zov.h"
 
@@ -19,30 +21,53 @@ namespace {
 namespace fs = std::filesystem;
 using zovrt::Field;
 
-// Sets a path variable (fixed-width, blank-padded); false when the name does not fit.
+// Sets a path variable (fixed-width, blank-padded) to a name of the command; false when the
+// name has no form in the library's encoding or does not fit.
 bool setPath(char *variable, size_t width, const std::string &name) {
-  if (name.size() > width) return false;
-  zovrt::assignstr(variable, width, name);
+  std::string in_library;
+  if (!toNative(name, in_library) || in_library.size() > width) return false;
+  zovrt::assignstr(variable, width, in_library);
   return true;
+}
+
+// A file's name as the command writes it (UTF-8).
+std::string nameOf(const fs::path &p) {
+  const std::u8string name = p.u8string();
+  return std::string(name.begin(), name.end());
 }
 
 // Removes a data file's side files (write-ahead log, shared memory, journal), and with main the
 // file itself.
 void removeDataFile(const fs::path &p, bool main = true) {
   std::error_code ec;
-  for (const char *suffix : {"-wal", "-shm", "-journal"}) fs::remove(p.string() + suffix, ec);
+  for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+    fs::path side = p;
+    side += suffix;
+    fs::remove(side, ec);
+  }
   if (main) fs::remove(p, ec);
+}
+
+// The temporary name beside a file that a new file is made under before it takes the file's name.
+fs::path partialOf(const fs::path &target) {
+  fs::path name = ".";
+  name += target.filename();
+  name += ".partial";
+  return target.parent_path() / name;
 }
 
 // Creates table t in a new data file under a temporary name beside target, lets fill add the
 // records, and renames the file to target when everything succeeded. table_suffix is the
 // "\!TABLE" part of the path, or "" for a file holding the one table named after the label.
-std::string writeDataFile(zov_table &t, char *path, size_t width, const fs::path &target,
+std::string writeDataFile(zov_table &t, char *path, size_t width, const std::string &target_name,
                           const std::string &table_suffix, const std::function<bool()> &fill) {
-  const fs::path partial = target.parent_path() / ("." + target.filename().string() + ".partial");
+  const fs::path target = filePath(target_name), partial = partialOf(target);
+  const std::string partial_name = nameOf(partial);
   removeDataFile(partial);
-  if (!setPath(path, width, partial.string() + table_suffix))
-    return "the file name " + target.string() + " is too long";
+  if (!setPath(path, width, partial_name + table_suffix)) {
+    if (std::string why = notNative(partial_name); !why.empty()) return "the file name " + target_name + " " + why;
+    return "the file name " + target_name + " is too long";
+  }
   std::string error;
   FILE_CREATE(&t);
   if (ERRCODE() == 0) {
@@ -56,20 +81,20 @@ std::string writeDataFile(zov_table &t, char *path, size_t width, const fs::path
       } else {
         FILE_ROLLBACK(&t);
       }
-      if (!ok) error = std::string("cannot write ") + target.string() + ": " + ERROR_TEXT();
+      if (!ok) error = "cannot write " + target_name + ": " + fromNative(ERROR_TEXT());
       FILE_CLOSE(&t);
     } else {
-      error = std::string("cannot open ") + partial.string() + ": " + ERROR_TEXT();
+      error = "cannot open " + partial_name + ": " + fromNative(ERROR_TEXT());
     }
   } else {
-    error = std::string("cannot create ") + partial.string() + ": " + ERROR_TEXT();
+    error = "cannot create " + partial_name + ": " + fromNative(ERROR_TEXT());
   }
   zovrt::clearstr(path, width);
   if (error.empty()) {
     std::error_code ec;
     removeDataFile(target, false);  // a log left by the file being replaced must not meet the new one
     fs::rename(partial, target, ec);
-    if (ec) error = "cannot rename " + partial.string() + " to " + target.string() + ": " + ec.message();
+    if (ec) error = "cannot rename " + partial_name + " to " + target_name + ": " + ec.message();
   }
   if (!error.empty()) removeDataFile(partial);
   return error;
@@ -92,9 +117,9 @@ constexpr std::string_view kCoverSheetName = zov::faxentry::kCoverSheetFile;
 constexpr size_t kCoverSheetTableAt = kCoverSheetName.find("\\!");
 
 std::string coverSheetFile(const std::string &folder) {
-  return (fs::path(folder) / std::string(kCoverSheetName.substr(0, kCoverSheetTableAt))).string();
+  return nameOf(filePath(folder) / std::string(kCoverSheetName.substr(0, kCoverSheetTableAt)));
 }
-std::string systemFile(const std::string &folder) { return (fs::path(folder) / "SYSTEM.TPS").string(); }
+std::string systemFile(const std::string &folder) { return nameOf(filePath(folder) / "SYSTEM.TPS"); }
 
 std::string writeCoverSheets(const std::string &folder, const std::vector<SampleSheet> &sheets) {
   if (CVR_Open != 0) return "the cover sheet table is in use";
@@ -106,9 +131,9 @@ std::string writeCoverSheets(const std::string &folder, const std::vector<Sample
     for (const SampleSheet &s : sheets) {
       CLEAR(ZOV__CSH.record, ZOV__CSH.type, 0);
       id.setNumber(s.id);
-      type.assign(s.type);
-      desc.assign(s.description);
-      app.assign(s.application);
+      type.assign(native(s.type));
+      desc.assign(native(s.description));
+      app.assign(native(s.application));
       sub.setNumber(s.subject);
       com.setNumber(s.comment);
       lock.setNumber(s.lockcount);
@@ -150,18 +175,18 @@ const char *sampleProfileText() {
 std::string writeSampleProfile(const std::string &path, bool &made) {
   made = false;
   std::error_code ec;
-  if (fs::exists(path, ec)) return "";
-  fs::path p(path);
+  const fs::path p = filePath(path);
+  if (fs::exists(p, ec)) return "";
   if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
-  if (ec) return "cannot make the folder " + p.parent_path().string() + ": " + ec.message();
-  const fs::path partial = p.parent_path() / ("." + p.filename().string() + ".partial");
+  if (ec) return "cannot make the folder " + nameOf(p.parent_path()) + ": " + ec.message();
+  const fs::path partial = partialOf(p);
   {
     std::ofstream out(partial);
     out << sampleProfileText();
     out.close();
     if (!out) {
       fs::remove(partial, ec);
-      return "cannot write " + partial.string();
+      return "cannot write " + nameOf(partial);
     }
   }
   fs::rename(partial, p, ec);
@@ -175,13 +200,13 @@ std::string writeSampleProfile(const std::string &path, bool &made) {
 
 std::string makeSampleFolder(const std::string &folder, bool fresh, std::vector<std::string> &made) {
   std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec || !fs::is_directory(folder, ec)) return "cannot make the folder " + folder;
-  if (fresh || !fs::exists(coverSheetFile(folder), ec)) {
+  fs::create_directories(filePath(folder), ec);
+  if (ec || !fs::is_directory(filePath(folder), ec)) return "cannot make the folder " + folder;
+  if (fresh || !fs::exists(filePath(coverSheetFile(folder)), ec)) {
     if (std::string e = writeCoverSheets(folder, sampleSheets()); !e.empty()) return e;
     made.push_back(coverSheetFile(folder));
   }
-  if (fresh || !fs::exists(systemFile(folder), ec)) {
+  if (fresh || !fs::exists(filePath(systemFile(folder)), ec)) {
     if (std::string e = writeSystemFile(systemFile(folder), {0}); !e.empty()) return e;
     made.push_back(systemFile(folder));
   }

@@ -99,6 +99,22 @@ TEST(CommandAnswers, SameAnswersOnEveryPlatform) {
   for (const json &step : cases()) steps.play(step);
 }
 
+// zov demo in a sample folder whose name goes beyond ASCII ("Démo Ünïcode"): the sample data files
+// are made under that very name, and the road ends with the fax stored there.
+TEST(CommandAnswers, DemoInAFolderNamedBeyondAscii) {
+  const fs::path dir = scratch("DemoInAFolderNamedBeyondAscii");
+  const std::string folder = Cases(dir).written("{dir}/D\xC3\xA9mo \xC3\x9Cn\xC3\xAF" "code");
+  const command::Run road = runZov({"demo", "--print-script"}, dir, "");
+  ASSERT_EQ(road.status, 0) << road.err;
+  const command::Run demo = runZov({"demo", "--folder", folder, "--script", "-"}, dir, road.out);
+  EXPECT_EQ(demo.status, 0) << demo.err;
+  EXPECT_NE(demo.out.find("# fax 1 stored in "), std::string::npos) << demo.out;
+  for (const char *file : {"ZOV.TPS", "SYSTEM.TPS"}) EXPECT_TRUE(fs::exists(utf8Path(folder) / file)) << file;
+  const command::Run faxes = runZov({"db", "list", folder, "--table", "FAX"}, dir, "");
+  EXPECT_EQ(faxes.status, 0) << faxes.err;
+  EXPECT_NE(faxes.out.find("\"RECNAME\": \"Ann Lee\""), std::string::npos) << faxes.out;
+}
+
 #if defined(_WIN32)
 // Texts go to the library in the ANSI code page (1252 in the tests' prefix): a character it lacks
 // is refused with one line, never stored as a look-alike or '?'.
@@ -114,6 +130,8 @@ TEST(CommandAnswers, TextsTheCodePageCannotHoldAreRefused) {
               {"err", "--recname " + cannot}});
   steps.play({{"name", "a script line"}, {"args", {"dlg1", "--script", "-"}}, {"stdin", "type ?LIST1 Ωmega\n"}, {"status", 2},
               {"out", ""}, {"err", "the text " + cannot}});
+  steps.play({{"name", "a sample folder"}, {"args", {"demo", "--folder", "{dir}/東京", "--script", "-"}}, {"status", 2},
+              {"out", ""}, {"err", "--folder " + cannot}});
 }
 
 // Windows refuses to remove a data file that another process has open: zov db drop says so and
