@@ -52,8 +52,10 @@ class TextBuffer {
   uint32_t size_ = 0;
 };
 
-// GetProfileStringA reports a list that did not fit by returning the buffer's size less 2.
-bool reportedFull(uint32_t count, const TextBuffer &buffer) { return buffer.size() >= 2 && count == buffer.size() - 2; }
+// GetProfileStringA reports a list that did not fit by returning the buffer's size less 2 (Wine
+// less 1, for the "Devices" section that the registry holds): a count that near the size may be a
+// cut list, and the list is read again with more room.
+bool reportedFull(uint32_t count, const TextBuffer &buffer) { return buffer.size() >= 2 && count >= buffer.size() - 2; }
 
 // Phase 2: the key list of [Devices], read again with a larger buffer while it comes back full.
 uint32_t readNames(TextBuffer &buffer) {
