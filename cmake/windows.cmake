@@ -23,7 +23,7 @@ set(ZOV_LINUX_ONLY "/runtime/ui/fltk/|/runtime/printer/cups\\.cpp$|/runtime/prof
 # and tests that fork and wait.
 string(APPEND ZOV_LINUX_ONLY "|/runtime/profile/profile_(test|fuzz)\\.cpp$|/runtime/printer/printer_test\\.cpp$"
   "|/destination/printer_list_file_test\\.cpp$"
-  "|/runtime/table/sqlite/(storage|readonly|readonly_fs)_test\\.cpp$")
+  "|/runtime/table/sqlite/(storage_processes|readonly|readonly_fs)_test\\.cpp$")
 # Area builds that need X, FLTK, CUPS or fork are not part of the Windows build: the FLTK tests,
 # the benchmarks and the cross-layer tests, but for the areas ZOV_WINDOWS_AREAS names (the
 # PostgreSQL server fixture, which serves the driver's tests on both engines, the data file

@@ -1,12 +1,9 @@
 // The SQLite engine's data files as the sqlite3 shell sees them: our application id, WAL, the
 // columns and indexes of a table, every read an index search, no snapshot pinned by a scan,
-// folder separators in names, and foreign files refused and left byte for byte as they were (also
-// those with a hot journal or an unmerged write-ahead log, which SQLite itself would recover).
+// folder separators in names, and foreign files refused and left byte for byte as they were.
+// What other processes leave behind is in storage_processes_test.cpp.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -90,7 +87,12 @@ TEST_F(SqliteStorage, DataFileNamesWithBackslashes) {
 TEST_F(SqliteStorage, RelativeNamesAreFilesOfTheCurrentFolder) {
   const fs::path before = fs::current_path();
   fs::current_path(dir_);
-  for (const std::string name : {":memory:", "file:URI.TPS?mode=memory", "PLAIN.TPS"}) {
+#if defined(_WIN32)
+  const char *const names[] = {"PLAIN.TPS"};  // ':' and '?' are no part of a Windows file name
+#else
+  const char *const names[] = {":memory:", "file:URI.TPS?mode=memory", "PLAIN.TPS"};
+#endif
+  for (const std::string name : names) {
     SCOPED_TRACE(name);
     {
       TestTable tt;
@@ -186,58 +188,6 @@ TEST_F(SqliteStorage, AScanPinsNoSnapshotBetweenReads) {
   EXPECT_EQ(readIds(tt).size(), 199u);
 }
 
-// Runs `sql` on a fresh connection to `file` in a child process that then ends without closing
-// it, as a program killed in the middle would: what SQLite wrote stays as it was on disk.
-void abandonInChild(const std::string &file, const std::string &sql) {
-  std::fflush(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) _exit(2);
-    char *err = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-      std::fprintf(stderr, "%s\n", err);
-      _exit(3);
-    }
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-}
-
-// A foreign database with a hot journal (a transaction that spilled into the file, then the
-// program died) or with committed changes only in its write-ahead log: refused without letting
-// SQLite roll the journal back or merge the log, so the file and its journal stay as they were.
-TEST_F(SqliteStorage, ForeignFilesWithSomethingToRecoverAreLeftUntouched) {
-  const std::string hot = file("HOT.DB");
-  abandonInChild(hot,
-                 "PRAGMA journal_mode=DELETE; CREATE TABLE t(x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                 "WHERE i < 3000) INSERT INTO t SELECT randomblob(200) FROM n;");
-  abandonInChild(hot, "PRAGMA cache_size=2; BEGIN; UPDATE t SET x = zeroblob(200);");
-  ASSERT_GT(fs::file_size(hot + "-journal"), 0u) << "no hot journal was left";
-  const std::string wal = file("WAL.DB");
-  abandonInChild(wal, "PRAGMA journal_mode=WAL; CREATE TABLE t(x); INSERT INTO t VALUES (1), (2), (3);");
-  ASSERT_GT(fs::file_size(wal + "-wal"), 0u) << "no write-ahead log was left";
-
-  struct Case {
-    std::string file, beside;
-  };
-  for (const Case &c : {Case{hot, hot + "-journal"}, Case{wal, wal + "-wal"}}) {
-    SCOPED_TRACE(c.file);
-    const std::string before = fileBytes(c.file), beside = fileBytes(c.beside);
-    for (bool create : {false, true}) {
-      TestTable tt;
-      tt.setPath(c.file);
-      create ? FILE_CREATE(tt.t()) : FILE_SHARE(tt.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
-      EXPECT_EQ(ERRCODE(), ZOV_ENOTDATA) << ERROR_TEXT();
-      EXPECT_NE(std::string(ERROR_TEXT()).find("another program"), std::string::npos) << ERROR_TEXT();
-    }
-    EXPECT_EQ(fileBytes(c.file), before);
-    EXPECT_EQ(fileBytes(c.beside), beside);
-  }
-}
-
 // An empty file is not yet a data file: FILE_SHARE says so (and leaves it empty), FILE_CREATE
 // makes it one. An SQLite database without any object is treated alike.
 TEST_F(SqliteStorage, AnEmptyFileIsNotYetADataFileUntilCreated) {
@@ -266,55 +216,6 @@ TEST_F(SqliteStorage, AnEmptyFileIsNotYetADataFileUntilCreated) {
     add(tt, 1);
     EXPECT_EQ(FILE_RECORDS(tt.t()), 1);
   }
-}
-
-// A data file that another process has just created and still holds keeps its application id
-// only in the write-ahead log until the first checkpoint: it is ours all the same. (The other
-// process holds a read transaction of its own from before the creation, so that no checkpoint
-// runs.)
-TEST_F(SqliteStorage, AFreshDataFileHeldByAnotherProcessIsOurs) {
-  const std::string f = file("FRESH.TPS");
-  int ready[2], done[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(done), 0);
-  std::fflush(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    sqlite3 *hold = nullptr;
-    if (sqlite3_open(f.c_str(), &hold) != SQLITE_OK ||
-        sqlite3_exec(hold, "PRAGMA journal_mode=WAL; BEGIN; SELECT count(*) FROM sqlite_schema;", nullptr, nullptr,
-                     nullptr) != SQLITE_OK)
-      _exit(3);
-    TestTable tt;
-    tt.setPath(f);
-    FILE_CREATE(tt.t());
-    FILE_SHARE(tt.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
-    tt.set(7);
-    FILE_ADD(tt.t());
-    char c;
-    if (ERRCODE()) std::fprintf(stderr, "child: %s\n", ERROR_TEXT());
-    if (ERRCODE() || write(ready[1], "r", 1) != 1 || read(done[0], &c, 1) != 1) _exit(2);
-    _exit(0);
-  }
-  close(ready[1]);
-  close(done[0]);
-  struct Reap {  // the child never outlives the test, whatever fails
-    pid_t pid;
-    ~Reap() {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  } reap{pid};
-  char c = 0;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
-  ASSERT_EQ(fileBytes(f).substr(68, 4), std::string(4, '\0')) << "the file itself says it already";
-  TestTable tt;
-  tt.setPath(f);
-  FILE_SHARE(tt.t(), ZOV_SHARE_READ_WRITE_DENY_NONE);
-  EXPECT_EQ(ERRCODE(), 0) << ERROR_TEXT();
-  EXPECT_EQ(FILE_RECORDS(tt.t()), 1);
-  FILE_CLOSE(tt.t());
-  for (int fd : {ready[0], done[1]}) close(fd);
 }
 
 // Every table has a readable view for the sqlite3 shell: text trimmed, numbers as they are, memos
