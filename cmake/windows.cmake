@@ -19,10 +19,10 @@ set(ZOV_TEST_PATH_PREFIX "Z:")
 # The FLTK backend, the CUPS printer source and the INI profile reader are Linux's (on Windows
 # the profile is kernel32's).
 set(ZOV_LINUX_ONLY "/runtime/ui/fltk/|/runtime/printer/cups\\.cpp$|/runtime/profile/profile\\.cpp$")
-# Tests of what is Linux's alone (the INI profile reader and the printers from profile files),
-# and tests that fork and wait.
-string(APPEND ZOV_LINUX_ONLY "|/runtime/profile/profile_(test|fuzz)\\.cpp$|/runtime/printer/printer_test\\.cpp$"
-  "|/destination/printer_list_file_test\\.cpp$"
+# Tests of what is Linux's alone: the INI profile reader and what only a profile file holds, the
+# engine's tests whose other process is a forked child, and those of folder permissions and
+# read-only mounts (a user nobody, mount namespaces).
+string(APPEND ZOV_LINUX_ONLY "|/runtime/profile/profile_(test|fuzz)\\.cpp$|/destination/printer_list_file_test\\.cpp$"
   "|/runtime/table/sqlite/(storage_processes|readonly|readonly_fs)_test\\.cpp$")
 # Area builds that need X, FLTK, CUPS or fork are not part of the Windows build: the FLTK tests,
 # the benchmarks and the cross-layer tests, but for the areas ZOV_WINDOWS_AREAS names (the

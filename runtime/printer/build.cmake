@@ -18,5 +18,10 @@ list(APPEND ZOV_STATIC_LINK_LIBS ${ZOV_CUPS_LIBS})  # for a static host's link (
 endif()
 # ---- end CUPS printer source ----
 
-# Unit tests of the current printer, the printer dialog and the device URIs.
-zov_unit_tests(printer_unit_tests runtime/printer zovrt)
+# Unit tests of the current printer, the printer dialog and the device URIs, over test profiles
+# (on Windows the Wine prefix's own profile: the tests hold its lock).
+if(WIN32)
+  set(ZOV_TEST_PROPERTIES RESOURCE_LOCK wine_devices)
+endif()
+zov_unit_tests(printer_unit_tests runtime/printer zovrt zov_test_platform)
+unset(ZOV_TEST_PROPERTIES)

@@ -3,12 +3,12 @@
 #include "runtime/printer/printer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 
 #include "runtime/common/error.h"
@@ -16,6 +16,7 @@
 #include "runtime/window/backend.h"
 #include "runtime/window/input.h"
 #include "runtime/window/testing.h"
+#include "tests/platform/profile.h"
 #include "zov/ui.h"
 
 namespace fs = std::filesystem;
@@ -29,10 +30,11 @@ class PrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char *tmp = std::getenv("ZOV_TEST_TMP");
-    dir_ = fs::path(tmp ? tmp : "/tmp") / ("printer-" + std::to_string(::getpid()));
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::path(tmp ? tmp : fs::temp_directory_path()) / "printer" / info->name();
+    fs::remove_all(dir_);
     fs::create_directories(dir_);
-    path_ = (dir_ / "profile.ini").string();
-    ::setenv("ZOV_PROFILE", path_.c_str(), 1);
+    profile_ = std::make_unique<zovtest::TestProfile>(dir_);
     ::unsetenv("DISPLAY");
     write("[windows]\ndevice=Office Laser,winspool,LPT1:\n\n[Devices]\nFront Desk=winspool,LPT2:\n"
           "Office Laser=winspool,LPT1:\nFax Modem=faxdrv,COM1:\n");
@@ -40,17 +42,30 @@ class PrinterTest : public ::testing::Test {
   }
   void TearDown() override {
     zov_ui_drive(nullptr, nullptr);
-    ::unsetenv("ZOV_PROFILE");
+    profile_.reset();
     dropProfileCache();
     fs::remove_all(dir_);
     EXPECT_EQ(currentWindow(), nullptr);
   }
   void write(const std::string &text) {
-    std::ofstream(path_, std::ios::binary | std::ios::trunc) << text;
+    profile_->write(text);
     dropProfileCache();
   }
+  // The installed printers in the order the profile function lists them (a file's order on
+  // Linux; Wine lists them sorted), and the row of one of them in a list in that order.
+  static std::vector<std::string> profileOrder() {
+    char buf[4096];
+    const uint32_t n = GetProfileStringA("Devices", nullptr, "", buf, sizeof buf);
+    std::vector<std::string> names;
+    for (size_t at = 0; at < n; at += names.back().size() + 1) names.emplace_back(buf + at);
+    return names;
+  }
+  static int rowOf(const std::string &name) {
+    const std::vector<std::string> names = profileOrder();
+    return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin()) + 1;
+  }
   fs::path dir_;
-  std::string path_;
+  std::unique_ptr<zovtest::TestProfile> profile_;
 };
 
 TEST_F(PrinterTest, StartsAsTheProfilesDefaultPrinter) {
@@ -58,7 +73,10 @@ TEST_F(PrinterTest, StartsAsTheProfilesDefaultPrinter) {
   EXPECT_EQ(GetPropS(0, PROPPRINT_COPIES, kCurrentPrinter), "1");
   EXPECT_EQ(GetPropS(0, PROPPRINT_PRINTTOFILE, kCurrentPrinter), "");
   EXPECT_EQ(GetPropS(0, PROPPRINT_PRINTTOFILENAME, kCurrentPrinter), "");
-  EXPECT_EQ(installedPrinters(), (std::vector<std::string>{"Front Desk", "Office Laser", "Fax Modem"}));
+  std::vector<std::string> listed = profileOrder();
+  EXPECT_EQ(installedPrinters(), listed);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"Fax Modem", "Front Desk", "Office Laser"}));
   write("");
   resetCurrentPrinter();
   EXPECT_EQ(GetPropS(0, PROPPRINT_DEVICE, kCurrentPrinter), "");  // no profile default: empty
@@ -97,8 +115,8 @@ TEST_F(PrinterTest, DialogListsTheInstalledPrintersWithTheCurrentOneSelected) {
     EXPECT_STREQ(zov_ui_window(ui), "PRINTERDIALOG");
     EXPECT_STREQ(zov_ui_str(ui, nullptr, "text"), "Printer");
     EXPECT_EQ(zov_ui_int(ui, "?PRINTERLIST", "rows"), 3);
-    EXPECT_STREQ(zov_ui_str(ui, "?PRINTERLIST", "row:1"), "Front Desk");
-    EXPECT_EQ(zov_ui_int(ui, "?PRINTERLIST", "value"), 2);
+    EXPECT_EQ(zov_ui_str(ui, "?PRINTERLIST", "row:1"), profileOrder()[0]);
+    EXPECT_EQ(zov_ui_int(ui, "?PRINTERLIST", "value"), rowOf("Office Laser"));
     EXPECT_STREQ(zov_ui_str(ui, "?COPIES", "text"), "1");
     EXPECT_EQ(zov_ui_int(ui, "?PRINTTOFILE", "value"), 0);
     EXPECT_EQ(zov_ui_int(ui, "?FILENAME", "enabled"), 0);
@@ -111,7 +129,7 @@ TEST_F(PrinterTest, DialogListsTheInstalledPrintersWithTheCurrentOneSelected) {
 TEST_F(PrinterTest, OkStoresTheChoiceInTheCurrentPrinter) {
   Script s({[](zov_ui *ui) {
               EXPECT_EQ(zov_ui_act(ui, "type", "?FILENAME", "x.prn"), -2);  // disabled until print to file
-              zov_ui_act(ui, "pick", "?PRINTERLIST", "3");
+              zov_ui_act(ui, "pick", "?PRINTERLIST", std::to_string(rowOf("Fax Modem")).c_str());
               zov_ui_act(ui, "type", "?COPIES", "4");
               zov_ui_act(ui, "click", "?PRINTTOFILE", nullptr);
             },
