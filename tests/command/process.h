@@ -1,8 +1,8 @@
 // The zov command run as a subprocess by the command's cases, the same on both platforms: its
 // arguments in UTF-8, standard input from a text, standard output and error captured as bytes.
-// On Linux through tests/tools/run.h (a user without a display or profile, HOME the test's own);
-// on Windows with CreateProcessW and a UTF-16 command line, as a Windows shell starts it
-// (process_posix.cpp, process_win32.cpp).
+// A child process of tests/platform/child.h on both: on Linux through tests/tools/run.h (a user
+// without a display or profile, HOME the test's own), on Windows with a UTF-16 command line, as a
+// Windows shell starts it (process_posix.cpp, process_win32.cpp).
 #ifndef ZOV_TESTS_COMMAND_PROCESS_H
 #define ZOV_TESTS_COMMAND_PROCESS_H
 
