@@ -104,6 +104,41 @@ endif()
 # A static link would leave out DllMain, which starts the runtime: on Windows the DLLs only.
 set(ZOV_STATIC_LIBS OFF CACHE BOOL "" FORCE)
 
+# ---- icons: real .ico resources of the DLLs, made from the XPM icon sources ----
+# zov_windows_icons(TARGET NAME XPM...) gives TARGET one ICON resource per picture, named by its
+# file's name (PRN_FAX_ICO.xpm: the icon group PRN_FAX_ICO, as the runtime finds pictures). Each
+# .ico holds the picture at 16, 32 and 48 pixels (the 32 pixel source itself, and ImageMagick's
+# resamplings of it), so that Windows has an image for each of the dialog scales it uses; the
+# resource script NAME.rc is compiled by windres.
+enable_language(RC)
+find_program(ZOV_IMAGEMAGICK_CONVERT NAMES convert PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(ZOV_IMAGEMAGICK_CONVERT NAMES convert)
+if(NOT ZOV_IMAGEMAGICK_CONVERT)
+  message(FATAL_ERROR "ImageMagick's convert is missing (scripts/bootstrap installs imagemagick): the Windows icons are made with it")
+endif()
+function(zov_windows_icons target name)
+  set(dir ${CMAKE_BINARY_DIR}/generated/icons-${name})
+  file(MAKE_DIRECTORY ${dir})
+  set(rc "// Generated at configure time by cmake/windows.cmake. Do not edit.\n")
+  set(icons "")
+  foreach(xpm ${ARGN})
+    get_filename_component(group ${xpm} NAME_WE)
+    set(ico ${dir}/${group}.ico)
+    add_custom_command(OUTPUT ${ico}
+      COMMAND ${ZOV_IMAGEMAGICK_CONVERT} ${xpm} ( -clone 0 -resize 16x16 ) ( -clone 0 -resize 48x48 ) ${ico}
+      DEPENDS ${xpm}
+      COMMENT "Making the icon ${group}.ico"
+      VERBATIM)
+    list(APPEND icons ${ico})
+    string(APPEND rc "${group} ICON \"${ico}\"\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${dir}/${name}.rc CONTENT "${rc}")
+  # The icons are sources too, so that the target that compiles the script (the library's
+  # objects) makes them first.
+  set_source_files_properties(${dir}/${name}.rc PROPERTIES OBJECT_DEPENDS "${icons}")
+  target_sources(${target} PRIVATE ${icons} ${dir}/${name}.rc)
+endfunction()
+
 # ---- the runtime's link: Winsock, and the names of runtime/libzovrt.map exported ----
 # The map lists C names and demangled C++ signatures; the .def needs the symbols. Before zovrt.dll
 # is linked, cmake/windows_def.cmake reads the objects' symbol table and writes zovrt.def with

@@ -16,6 +16,10 @@ add_custom_command(
 add_library(zov_resources OBJECT ${ZOV_RESOURCE_CPP})
 target_include_directories(zov_resources PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
 target_link_libraries(zov PRIVATE zov_resources)
+# On Windows the icons are also real icon resources of zov.dll, which its dialogs show.
+if(WIN32)
+  zov_windows_icons(zov zov ${ZOV_ICON_FILES})
+endif()
 
 zov_unit_tests(resources_tests resources zovrt nlohmann_json::nlohmann_json)
 if(TARGET resources_tests)

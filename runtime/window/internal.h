@@ -10,9 +10,6 @@
 
 namespace zovrt {
 
-// The name under which the runtime keeps its own windows ("MESSAGE", "PRINTERDIALOG").
-inline constexpr const char *kRuntimeModule = "$runtime";
-
 // The runtime's own window resource (checked once; null with *error set when damaged) and icons,
 // embedded at build time from runtime/window/message.json, runtime/printer/printerdialog.json and
 // runtime/window/icons/.

@@ -34,6 +34,9 @@ namespace zovrt {
 
 class Backend;  // runtime/window/backend.h
 
+// The name under which the runtime keeps its own windows ("MESSAGE", "PRINTERDIALOG").
+inline constexpr const char *kRuntimeModule = "$runtime";
+
 // ---- Definitions (from the resource) ----
 
 enum class ControlType {
@@ -264,6 +267,13 @@ class Window {
 
   // The radios of an OPTION in definition order (the radio whose def.radio is n is radios[n - 1]).
   std::vector<const Control *> radios(const Control &option) const;
+
+  // The module whose resource defines the window (kRuntimeModule for the runtime's own message
+  // box and printer dialog), and the instance handle it was loaded with (its DLL's
+  // module handle on Windows: the module's own resources, such as its icons, live there; nullptr
+  // for the runtime's own windows). Set when the window is prepared.
+  std::string module;
+  void *instance = nullptr;
 
   // The picture of an IMAGE (or any picture name): the module's icon found by the icon-group rule
   // ("~OFF.ICO" and "OFF.ICO" -> OFF_ICO; case ignored). nullptr when the module has none.

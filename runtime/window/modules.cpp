@@ -63,6 +63,8 @@ Window *prepare(Module &m, const char *name, std::initializer_list<Bind> binds) 
     return nullptr;
   }
   auto w = std::make_unique<Window>(m.resource, *def, m.icons, m.icon_count);
+  w->module = m.name;
+  w->instance = m.instance;
   // Bindings go to the controls that take a value, in field-equate order.
   std::vector<Control *> valued;
   for (Control &c : w->controls)
