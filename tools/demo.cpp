@@ -78,8 +78,8 @@ void show(const Answer &a) {
 }
 
 void noDisplay() {
+  std::fprintf(stderr, "zov demo: %s, so its windows cannot be shown.\n", noDisplayWhy());
   std::fprintf(stderr,
-               "zov demo: no display (DISPLAY is not set), so its windows cannot be shown.\n"
                "Run the same road without windows, each window answered by a script line:\n"
                "  zov demo --print-script > road.txt      # the sample answers, to read or change\n"
                "  zov demo --script road.txt\n"

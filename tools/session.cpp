@@ -26,8 +26,20 @@ void addSessionOptions(std::vector<Option> &options, SessionOptions &s) {
 }
 
 bool haveDisplay() {
+#if defined(_WIN32)
+  return zovrt::displayReachable();  // the desktop the Win32 dialogs are shown on
+#else
   const char *d = std::getenv("DISPLAY");
   return d != nullptr && *d != '\0';
+#endif
+}
+
+const char *noDisplayWhy() {
+#if defined(_WIN32)
+  return "no desktop to show windows on";
+#else
+  return "no display (DISPLAY is not set)";
+#endif
 }
 
 std::string Session::begin(const SessionOptions &o, bool needs_window) {
@@ -44,7 +56,7 @@ std::string Session::answerer(const SessionOptions &o, bool needs_window) {
   // Not a Cancel: nobody could see the window.
   std::string why;
   if (!haveDisplay())
-    why = "no display (DISPLAY is not set): answer the window with --script FILE, or run it where there is a display";
+    why = std::string(noDisplayWhy()) + ": answer the window with --script FILE, or run it where there is a display";
   else if (!zovrt::displayReachable())
     why = "the display " + shown(std::getenv("DISPLAY")) +
           " cannot be opened: answer the window with --script FILE, or set DISPLAY to a display you can reach";

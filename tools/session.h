@@ -64,8 +64,10 @@ class Session {
   std::string unseen_;
 };
 
-// True when real windows can be shown (DISPLAY set).
+// True when real windows can be shown (DISPLAY set; on Windows, a desktop), and the words that
+// say why not.
 bool haveDisplay();
+const char *noDisplayWhy();
 
 }  // namespace zovtool
 
