@@ -34,7 +34,8 @@ set(ZOV_LINUX_ONLY_AREAS "/runtime/ui/fltk/build\\.cmake$|/bench/[^/]+\\.cmake$|
 set(ZOV_WINDOWS_AREAS ${PROJECT_SOURCE_DIR}/tests/pg.cmake ${PROJECT_SOURCE_DIR}/tests/exchange.cmake
   ${PROJECT_SOURCE_DIR}/tests/faxentry.cmake ${PROJECT_SOURCE_DIR}/tests/destination.cmake
   ${PROJECT_SOURCE_DIR}/tests/purge.cmake
-  ${PROJECT_SOURCE_DIR}/tests/win32.cmake ${PROJECT_SOURCE_DIR}/tests/command.cmake)
+  ${PROJECT_SOURCE_DIR}/tests/win32.cmake ${PROJECT_SOURCE_DIR}/tests/command.cmake
+  ${PROJECT_SOURCE_DIR}/tests/win32_gui.cmake)
 
 # ---- SQLite: Debian's amalgamation of the Linux build's version, with Debian's options ----
 set(ZOV_SQLITE_DIR ${ZOV_WIN32_THIRD_PARTY}/sqlite)

@@ -1,0 +1,24 @@
+# The Win32 dialogs under Wine and Xvfb (tests/win32_gui): the probe that reads a dialog from
+# beside it, built for Windows, and the tests themselves, a Linux program (they drive xdotool and
+# Xvfb) built natively from tests/win32_gui/ as a sub-build of the Windows build.
+if(NOT WIN32 OR NOT ZOV_TESTS)
+  return()
+endif()
+add_executable(zov_win32_probe ${PROJECT_SOURCE_DIR}/tests/win32_gui/probe.cpp)
+
+# The tests: a native sub-build (no cross toolchain) of tests/win32_gui, run by one CTest test in
+# a Wine prefix of their own (its printers and its dpi are theirs to set), one after another on
+# one Xvfb.
+include(ExternalProject)
+set(ZOV_WIN32_GUI_NATIVE ${CMAKE_BINARY_DIR}/win32_gui-native)
+ExternalProject_Add(zov_win32_gui_tests
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}/tests/win32_gui
+  BINARY_DIR ${ZOV_WIN32_GUI_NATIVE}
+  CMAKE_ARGS -DZOV_SOURCE_DIR=${PROJECT_SOURCE_DIR} -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  EXCLUDE_FROM_ALL OFF)
+add_dependencies(zov_win32_gui_tests zov_tool zov_win32_probe)
+add_test(NAME win32.gui COMMAND ${ZOV_WIN32_GUI_NATIVE}/win32_gui_tests)
+set_tests_properties(win32.gui PROPERTIES TIMEOUT 900 RUN_SERIAL ON ENVIRONMENT
+  "ZOV_WIN32_GUI_ZOV=$<TARGET_FILE:zov_tool>;ZOV_WIN32_GUI_PROBE=$<TARGET_FILE:zov_win32_probe>;ZOV_WIN32_GUI_PREFIX=${CMAKE_BINARY_DIR}/wine-gui-prefix;ZOV_WIN32_GUI_PREFIX_SCRIPT=${PROJECT_SOURCE_DIR}/tests/wine/prefix.sh;ZOV_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;ZOV_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")

@@ -1,0 +1,210 @@
+// The Windows build's real dialogs under Wine on a private Xvfb, driven by a person's keys and
+// clicks (xdotool) and read with the probe (tests/win32_gui/wine_dialogs.h): each test runs the
+// zov command (zov.exe) without a script, so the chooser gives its windows the Win32 backend, and
+// checks the command's answer and what the dialog showed. A test fails when Wine, Xvfb or the
+// Windows build's programs are missing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/win32_gui/wine_dialogs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using zovtest::wine::Dialog;
+using zovtest::wine::Command;
+using zovtest::wine::Seen;
+using zovtest::wine::Session;
+
+// One session for the whole program: its Xvfb, the prefix's wineserver and printers.
+Session &session() {
+  static Session *s = new Session(zovtest::wine::Setup::fromEnvironment());
+  return *s;
+}
+
+class SessionEnd : public ::testing::Environment {
+ public:
+  void TearDown() override { delete &session(); }
+};
+const auto *const kSessionEnd = ::testing::AddGlobalTestEnvironment(new SessionEnd);
+
+json readJson(const fs::path &file) {
+  std::ifstream in(file);
+  return json::parse(in, nullptr, false);
+}
+
+// A control's identifier in a window's dialog: 100 plus its place in the window's definition.
+int controlId(const std::string &window, const std::string &use) {
+  for (const char *file : {"resources/windows.json", "runtime/printer/printerdialog.json", "runtime/window/message.json"})
+    for (const json &w : readJson(fs::path(ZOV_SOURCE_DIR) / file).value("windows", json::array()))
+      if (w.value("name", "") == window) {
+        const json &controls = w["controls"];
+        for (size_t i = 0; i < controls.size(); ++i)
+          if (controls[i].value("use", "") == use) return 100 + int(i);
+      }
+  ADD_FAILURE() << "no control " << use << " in " << window;
+  return -1;
+}
+
+// A folder of the test's own, as Wine's programs name it (drive Z: is the Linux root).
+fs::path testFolder(const std::string &name) {
+  const char *tmp = std::getenv("ZOV_TEST_TMP");
+  fs::path dir = fs::path(tmp ? tmp : "/tmp") / "win32-gui" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+std::string windowsName(const fs::path &p) { return "Z:" + p.string(); }
+
+// A cover sheet folder with three cover sheets, two of them the ORDERS application's; Quotation
+// (3) has a subject and a comment field.
+fs::path coverSheets(const std::string &name) {
+  fs::path dir = testFolder(name);
+  auto zov = [](std::vector<std::string> args) {
+    args.insert(args.begin(), session().setup().zov.string());
+    return zovtest::wine::runDetached(session().wine(args), 60).status;
+  };
+  EXPECT_EQ(zov({"db", "create", windowsName(dir)}), 0);
+  EXPECT_EQ(zov({"db", "add", windowsName(dir),
+                 R"([{"SYSID":1,"FILETYPE":"C","DESCRIPTION":"Standard","SUBJECTFLD":1,"COMMENTFLD":1},)"
+                 R"({"SYSID":2,"FILETYPE":"C","DESCRIPTION":"Order confirmation","APPNAME":"ORDERS","SUBJECTFLD":1},)"
+                 R"({"SYSID":3,"FILETYPE":"C","DESCRIPTION":"Quotation","APPNAME":"ORDERS","SUBJECTFLD":1,"COMMENTFLD":1}])"}),
+            0);
+  return dir;
+}
+
+class Win32Gui : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(session().ok()) << session().why(); }
+
+  // The dialog titled `title` of run `run`, or a failure.
+  Dialog open(const std::string &title) {
+    std::optional<Dialog> d = session().dialog(title);
+    if (!d) ADD_FAILURE() << "no dialog titled '" << title << "' appeared";
+    return d.value_or(Dialog(session(), title));
+  }
+};
+
+const std::vector<std::string> kDlg1 = {"dlg1", "--name", "Sales", "--printer", "Label Printer", "--copies", "2"};
+
+TEST_F(Win32Gui, TabToCancelThenEnterCancels) {
+  Command run(session(), kDlg1);
+  Dialog d = open("Report: Sales");
+  d.keys({"Tab", "Tab", "Tab", "Tab"});
+  // Preview, the printer list, the printer button, OK, Cancel: the hidden Printer Setup is no stop.
+  EXPECT_EQ(d.probe().focus(), controlId("P2$DLG1", "?CANCELBUTTON"));
+  d.keys({"Return"});
+  EXPECT_EQ(run.answer().value("result", -1), 0) << run.output();
+  EXPECT_EQ(run.status(), 1);
+}
+
+TEST_F(Win32Gui, EscapePressesCancelAndTheCloseBoxCloses) {
+  {
+    Command run(session(), kDlg1);
+    open("Report: Sales").keys({"Escape"});
+    EXPECT_EQ(run.answer().value("result", -1), 0) << run.output();
+  }
+  {
+    Command run(session(), kDlg1);
+    open("Report: Sales").keys({"alt+F4"});
+    EXPECT_EQ(run.answer().value("result", -1), 0) << run.output();
+  }
+}
+
+TEST_F(Win32Gui, EnterInCommentsIsANewLineAndEscapeThereCancels) {
+  fs::path folder = coverSheets("comments");
+  const std::vector<std::string> args = {"faxform", "--folder", windowsName(folder), "--application", "ORDERS",
+                                         "--recname", "Ann", "--cvrsheet", "3"};
+  {
+    Command run(session(), args);
+    Dialog d = open("Fax Form");
+    d.click(controlId("P12$FAXFORM", "?FAX:FAXCOMMENT"));
+    d.type("one");
+    d.keys({"Return"});
+    d.type("two");
+    d.click(controlId("P12$FAXFORM", "?OKBUTTON"));
+    json answer = run.answer();
+    EXPECT_EQ(answer.value("result", -1), 1) << run.output();
+    EXPECT_EQ(answer.value("faxcomment", ""), "one\r\ntwo");
+  }
+  {
+    // Escape in the multi-line text presses Cancel, as anywhere in the window.
+    Command run(session(), args);
+    Dialog d = open("Fax Form");
+    d.click(controlId("P12$FAXFORM", "?FAX:FAXCOMMENT"));
+    d.type("text");
+    d.keys({"Escape"});
+    EXPECT_EQ(run.answer().value("result", -1), 0) << run.output();
+  }
+}
+
+TEST_F(Win32Gui, AltMnemonics) {
+  {
+    // Alt+A flips "&Also print auto processed pages?"; Enter then presses OK.
+    Command run(session(), kDlg1);
+    Dialog d = open("Report: Sales");
+    d.keys({"alt+a"});
+    Seen seen = d.probe();
+    const json *check = seen.control(controlId("P2$DLG1", "?ALSOPRINTCHECK"));
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->value("checked", -1), 1);
+    d.keys({"Return"});
+    EXPECT_EQ(run.answer().value("options", -1), 9) << run.output();
+  }
+  {
+    // Alt+T, "&To:", moves to the recipient's entry with its text selected: typing replaces it.
+    fs::path folder = coverSheets("mnemonic");
+    Command run(session(), {"faxform", "--folder", windowsName(folder), "--application", "ORDERS", "--recname", "Ann"});
+    Dialog d = open("Fax Form");
+    d.keys({"alt+t"});
+    EXPECT_EQ(d.probe().focus(), controlId("P12$FAXFORM", "?FAX:RECNAME"));
+    d.type("Bob");
+    d.keys({"Return"});
+    json answer = run.answer();
+    EXPECT_EQ(answer.value("result", -1), 1) << run.output();
+    EXPECT_EQ(answer.value("recname", ""), "Bob");
+  }
+}
+
+TEST_F(Win32Gui, PurgeWarningEnterPressesTheDefaultNo) {
+  Command run(session(), {"purge-warning"});
+  Dialog d = open(" Purge All Warning ");
+  Seen seen = d.probe();
+  EXPECT_EQ(seen.focus(), controlId("P15$PURGEWARNING", "?NOBUTTON"));
+  d.keys({"Return"});
+  EXPECT_EQ(run.answer().value("result", -1), 0) << run.output();
+}
+
+TEST_F(Win32Gui, WindowGrowsWithTheDpi) {
+  std::vector<int> size96, size144, icon96, icon144;
+  const int icon = controlId("P2$DLG1", "?FAXIMAGE");
+  for (int dpi : {96, 144}) {
+    session().setDpi(dpi);
+    Command run(session(), kDlg1);
+    Dialog d = open("Report: Sales");
+    Seen seen = d.probe();
+    EXPECT_EQ(seen.data.value("dpi", 0), dpi);
+    (dpi == 96 ? size96 : size144) = seen.rect("client");
+    if (const json *c = seen.control(icon)) (dpi == 96 ? icon96 : icon144) = (*c)["rect"].get<std::vector<int>>();
+    d.keys({"Escape"});
+    EXPECT_EQ(run.status(), 1);
+  }
+  session().setDpi(96);
+  ASSERT_EQ(size96.size(), 4u);
+  ASSERT_EQ(size144.size(), 4u);
+  // The dialog units follow the font, which grows with the dpi (about 1.5 times).
+  EXPECT_GT(size144[2], size96[2] * 13 / 10);
+  EXPECT_LT(size144[2], size96[2] * 17 / 10);
+  EXPECT_GT(size144[3], size96[3] * 13 / 10);
+  EXPECT_LT(size144[3], size96[3] * 17 / 10);
+  ASSERT_EQ(icon96.size(), 4u);
+  ASSERT_EQ(icon144.size(), 4u);
+  EXPECT_EQ(icon96[2], 32);
+  EXPECT_EQ(icon144[2], 48);
+}
+
+}  // namespace
