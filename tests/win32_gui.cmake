@@ -5,6 +5,10 @@ if(NOT WIN32 OR NOT ZOV_TESTS)
   return()
 endif()
 add_executable(zov_win32_probe ${PROJECT_SOURCE_DIR}/tests/win32_gui/probe.cpp)
+# Another workstation holding a cover sheet file's write lock (the lock count cannot be moved).
+add_executable(zov_win32_lock_holder ${PROJECT_SOURCE_DIR}/tests/win32_gui/lock_holder.cpp)
+target_include_directories(zov_win32_lock_holder PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(zov_win32_lock_holder PRIVATE zov zovrt)
 
 # The tests: a native sub-build (no cross toolchain) of tests/win32_gui, run by one CTest test in
 # a Wine prefix of their own (its printers and its dpi are theirs to set), one after another on
@@ -18,7 +22,7 @@ ExternalProject_Add(zov_win32_gui_tests
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
   EXCLUDE_FROM_ALL OFF)
-add_dependencies(zov_win32_gui_tests zov_tool zov_win32_probe)
+add_dependencies(zov_win32_gui_tests zov_tool zov_win32_probe zov_win32_lock_holder)
 add_test(NAME win32.gui COMMAND ${ZOV_WIN32_GUI_NATIVE}/win32_gui_tests)
 set_tests_properties(win32.gui PROPERTIES TIMEOUT 900 RUN_SERIAL ON ENVIRONMENT
-  "ZOV_WIN32_GUI_ZOV=$<TARGET_FILE:zov_tool>;ZOV_WIN32_GUI_PROBE=$<TARGET_FILE:zov_win32_probe>;ZOV_WIN32_GUI_PREFIX=${CMAKE_BINARY_DIR}/wine-gui-prefix;ZOV_WIN32_GUI_PREFIX_SCRIPT=${PROJECT_SOURCE_DIR}/tests/wine/prefix.sh;ZOV_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;ZOV_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
+  "ZOV_WIN32_GUI_ZOV=$<TARGET_FILE:zov_tool>;ZOV_WIN32_GUI_PROBE=$<TARGET_FILE:zov_win32_probe>;ZOV_WIN32_GUI_LOCK_HOLDER=$<TARGET_FILE:zov_win32_lock_holder>;ZOV_WIN32_GUI_PREFIX=${CMAKE_BINARY_DIR}/wine-gui-prefix;ZOV_WIN32_GUI_PREFIX_SCRIPT=${PROJECT_SOURCE_DIR}/tests/wine/prefix.sh;ZOV_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;ZOV_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/printers/scheduler.h"
 #include "tests/win32_gui/wine_dialogs.h"
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using zovtest::wine::Dialog;
+using zovtest::wine::LockHolder;
 using zovtest::wine::Command;
 using zovtest::wine::Seen;
 using zovtest::wine::Session;
@@ -76,6 +78,10 @@ fs::path coverSheets(const std::string &name) {
             0);
   return dir;
 }
+
+// The system's message box names its OK button IDOK (1); no control of the runtime's own windows
+// has an identifier below 100.
+constexpr int IDOK_OF_THE_SYSTEM = 1;
 
 class Win32Gui : public ::testing::Test {
  protected:
@@ -177,6 +183,71 @@ TEST_F(Win32Gui, PurgeWarningEnterPressesTheDefaultNo) {
   EXPECT_EQ(seen.focus(), controlId("P15$PURGEWARNING", "?NOBUTTON"));
   d.keys({"Return"});
   EXPECT_EQ(run.answer().value("result", -1), 0) << run.output();
+}
+
+// The printer dialog is the system's (PrintDlgW) where Windows has printers: Wine lists the queues
+// of a private print scheduler. The device and copies chosen there become the current printer, and
+// the destination frame shows them.
+TEST_F(Win32Gui, PrinterDialogIsTheSystemsAndItsChoiceIsTheCurrentPrinter) {
+  cupstest::Scheduler scheduler({{"Office_Laser"}, {"Plotter"}}, "Office_Laser");
+  session().setPrintScheduler(scheduler.socket());
+  const std::vector<std::string> args = {"dlg1", "--name", "Sales", "--printer", "Office_Laser"};
+  {
+    Command run(session(), args);
+    Dialog d = open("Report: Sales");
+    d.click(controlId("P2$DLG1", "?SELECTPRINTER"));
+    Dialog print = open("Print");
+    // Wine's print dialog: the printer's name list has the focus, Alt+C its copies.
+    print.keys({"Down"});
+    print.keys({"alt+c"});
+    print.type("3");
+    print.keys({"Return"});
+    Seen seen = d.probe(5);
+    const json *list = seen.control(controlId("P2$DLG1", "?LIST1"));
+    const json *text = seen.control(controlId("P2$DLG1", "?PRINTER_DESC"));
+    ASSERT_TRUE(list != nullptr && text != nullptr);
+    EXPECT_EQ(list->value("text", "").substr(0, 8), "Plotter,");
+    EXPECT_EQ(text->value("text", ""), "3 Copies\r\n");
+    d.keys({"Escape"});
+    // The printer change stays in force after a Cancel.
+    json answer = run.answer();
+    EXPECT_EQ(answer.value("result", -1), 0) << run.output();
+    EXPECT_EQ(answer["printer"].value("device", ""), "Plotter");
+    EXPECT_EQ(answer["printer"].value("copies", 0), 3);
+  }
+  {
+    // Cancel in the system's dialog changes nothing.
+    Command run(session(), args);
+    Dialog d = open("Report: Sales");
+    d.click(controlId("P2$DLG1", "?SELECTPRINTER"));
+    open("Print").keys({"Down", "Escape"});
+    d.probe(5);
+    d.keys({"Escape"});
+    json answer = run.answer();
+    EXPECT_EQ(answer["printer"].value("device", ""), "Office_Laser") << run.output();
+    EXPECT_EQ(answer["printer"].value("copies", 0), 1);
+  }
+  session().setPrintScheduler("");
+}
+
+// The message box is the system's (MessageBoxW: its OK button is IDOK): the lock count of the
+// chosen cover sheet cannot be moved while another workstation holds the file's write lock.
+TEST_F(Win32Gui, MessageBoxIsTheSystemsAndEnterPressesItsOk) {
+  fs::path folder = coverSheets("message");
+  LockHolder holder(session(), windowsName(folder));
+  ASSERT_TRUE(holder.held());
+  Command run(session(), {"coversele", "--folder", windowsName(folder), "--application", "ORDERS", "--current", "2"});
+  Dialog d = open("Cover Sheet Selection");
+  d.keys({"Down", "Return"});
+  Dialog box = open("Error");
+  Seen seen = box.probe();
+  const json *ok = seen.control(IDOK_OF_THE_SYSTEM);
+  ASSERT_NE(ok, nullptr) << seen.data.dump();
+  EXPECT_EQ(ok->value("text", ""), "OK");
+  box.keys({"Return"});
+  json answer = run.answer();
+  holder.release();
+  EXPECT_EQ(answer.value("result", -1), 3) << run.output();
 }
 
 TEST_F(Win32Gui, WindowGrowsWithTheDpi) {

@@ -6,7 +6,7 @@
 //
 //   zovtest::wine::Setup setup = zovtest::wine::Setup::fromEnvironment();   // prefix, programs
 //   zovtest::wine::Session session(setup);    // Xvfb, the prefix's wineserver, printers
-//   zovtest::wine::Command run(session, {"dlg1", "--name", "Sales"});   // zov.exe, in the background
+//   zovtest::wine::Command run(session, {"dlg1", "--name", "Sales"});  // zov.exe, in the background
 //   zovtest::wine::Dialog d = session.dialog("Report: Sales");
 //   d.keys({"Tab", "Tab", "Return"});          // X key names
 //   nlohmann::json answer = run.answer();      // the command's JSON line; run.status()
@@ -84,6 +84,7 @@ inline RunResult runDetached(const std::vector<std::string> &argv, double limit)
 struct Setup {
   fs::path zov;            // zov.exe
   fs::path probe;          // zov_win32_probe.exe
+  fs::path lock_holder;    // zov_win32_lock_holder.exe
   fs::path prefix;         // the Wine prefix of the dialog tests (made when missing)
   fs::path prefix_script;  // tests/wine/prefix.sh
   std::vector<std::string> printers = {"Accounts Jet", "Label Printer", "Office Laser", "Plotter"};
@@ -96,6 +97,7 @@ struct Setup {
     Setup s;
     s.zov = env("ZOV_WIN32_GUI_ZOV");
     s.probe = env("ZOV_WIN32_GUI_PROBE");
+    s.lock_holder = env("ZOV_WIN32_GUI_LOCK_HOLDER");
     s.prefix = env("ZOV_WIN32_GUI_PREFIX");
     s.prefix_script = env("ZOV_WIN32_GUI_PREFIX_SCRIPT");
     return s;
@@ -151,7 +153,7 @@ class Session {
       why_ = x.why();
       return;
     }
-    for (const fs::path &p : {setup_.zov, setup_.probe, setup_.prefix_script})
+    for (const fs::path &p : {setup_.zov, setup_.probe, setup_.lock_holder, setup_.prefix_script})
       if (p.empty() || !fs::exists(p)) {
         why_ = "missing " + (p.empty() ? std::string("a program (ZOV_WIN32_GUI_* not set)") : p.string());
         return;
@@ -188,6 +190,9 @@ class Session {
     reg({"add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d", std::to_string(dpi), "/f"});
   }
 
+  // The print scheduler whose queues Wine's spooler lists from now on (its socket), or none ("").
+  void setPrintScheduler(const std::string &socket) { print_scheduler_ = socket; }
+
   // The command line of a program under Wine in the prefix, with the display (through env, so
   // that no shell is involved).
   std::vector<std::string> wine(const std::vector<std::string> &args) const {
@@ -197,7 +202,9 @@ class Session {
                                      "WINEDEBUG=-all",
                                      "WINEDLLOVERRIDES=mscoree,mshtml=",
                                      "DISPLAY=" + Xvfb::instance().display(),
-                                     "CUPS_SERVER=" + (setup_.prefix / "no-print-scheduler.sock").string(),
+                                     "CUPS_SERVER=" + (print_scheduler_.empty()
+                                                           ? (setup_.prefix / "no-print-scheduler.sock").string()
+                                                           : print_scheduler_),
                                      "wine"};
     argv.insert(argv.end(), args.begin(), args.end());
     return argv;
@@ -227,6 +234,7 @@ class Session {
 
   Setup setup_;
   std::string why_;
+  std::string print_scheduler_;
   bool started_ = false;
 };
 
@@ -283,6 +291,49 @@ inline void Dialog::screenshot(const fs::path &file) const {
        "+repage", file.string()},
       60);
 }
+
+// Another workstation holding the write lock of the cover sheet file of a folder (as Windows names
+// it) from construction until release().
+class LockHolder {
+ public:
+  LockHolder(const Session &session, const std::string &folder) {
+    std::vector<std::string> argv = session.wine({session.setup().lock_holder.string(), folder});
+    std::vector<char *> args;
+    for (std::string &a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(in[0], 0);
+      dup2(out[1], 1);
+      execvp(args[0], args.data());
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    release_ = in[1];
+    char said[5] = {};
+    held_ = read(out[0], said, 4) == 4 && std::string(said) == "held";
+    close(out[0]);
+  }
+  ~LockHolder() { release(); }
+  LockHolder(const LockHolder &) = delete;
+  LockHolder &operator=(const LockHolder &) = delete;
+
+  bool held() const { return held_; }
+  void release() {
+    if (release_ >= 0) close(release_);
+    release_ = -1;
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool held_ = false;
+};
 
 // One run of zov.exe, started at once and waited for by answer() or status() (at most `limit`
 // seconds: a run that hangs fails its test, it does not hang it).
