@@ -7,7 +7,7 @@
 //                                     default 0): {"found":true,"window":[x,y,w,h],"client":[...],
 //                                     "dpi":N,"focus":ID,"enabled":B,"owner_enabled":B,
 //                                     "controls":[{"id","class","text","rect","visible","enabled",
-//                                     "checked","selected","rows"}]}; {"found":false} when none
+//                                     "style","checked","selected","count"}]}; {"found":false} when none
 //   zov_win32_probe --list            {"titles":[...]}: the visible dialogs, topmost first
 // Rectangles are screen pixels.
 #include <windows.h>
@@ -97,7 +97,8 @@ std::string control(HWND c) {
   std::string out = "{\"id\":" + std::to_string(GetDlgCtrlID(c)) + ",\"class\":" + quoted(cls) +
                     ",\"text\":" + quoted(textOf(c)) + ",\"rect\":" + rect(c, false) +
                     ",\"visible\":" + (IsWindowVisible(c) ? "true" : "false") +
-                    ",\"enabled\":" + (IsWindowEnabled(c) ? "true" : "false");
+                    ",\"enabled\":" + (IsWindowEnabled(c) ? "true" : "false") +
+                    ",\"style\":" + std::to_string(GetWindowLongW(c, GWL_STYLE));
   if (_wcsicmp(cls.c_str(), L"Button") == 0)
     out += ",\"checked\":" + std::to_string(SendMessageW(c, BM_GETCHECK, 0, 0));
   if (_wcsicmp(cls.c_str(), L"ComboBox") == 0) {

@@ -250,6 +250,78 @@ TEST_F(Win32Gui, MessageBoxIsTheSystemsAndEnterPressesItsOk) {
   EXPECT_EQ(answer.value("result", -1), 3) << run.output();
 }
 
+// Every window of the product and the runtime's two, photographed at 96 and 144 dpi into
+// <build>/screenshots/windows/DPI/ (scripts/screenshots-windows copies them to the documents).
+TEST_F(Win32Gui, Screenshots) {
+  const char *env = std::getenv("ZOV_SCREENSHOT_DIR");
+  const fs::path shots = fs::path(env && *env ? env : "screenshots") / "windows";
+  fs::path folder = coverSheets("screenshots");
+  fs::path system = testFolder("screenshots-system");
+  auto zov = [](std::vector<std::string> args) {
+    args.insert(args.begin(), session().setup().zov.string());
+    return zovtest::wine::runDetached(session().wine(args), 60).status;
+  };
+  ASSERT_EQ(zov({"db", "create", windowsName(system), "SYS", "--file", "SYSTEM.TPS"}), 0);
+  ASSERT_EQ(zov({"db", "purge-mark", windowsName(system), "set", "--file", "SYSTEM.TPS"}), 0);
+  cupstest::Scheduler scheduler({{"Office_Laser"}, {"Plotter"}}, "Office_Laser");
+  session().setPrintScheduler(scheduler.socket());
+  struct Shot {
+    const char *name, *title;
+    std::vector<std::string> args;
+  };
+  const std::vector<Shot> shots_of = {
+      {"dlg1", "Report: Monthly Sales", {"dlg1", "--name", "Monthly Sales", "--printer", "Office Laser", "--copies", "2"}},
+      {"dlg2", "Report: Quarterly Fax Run",
+       {"dlg2", "--name", "Quarterly Fax Run", "--mode", "7", "--options", "1", "--printer", "Office Laser"}},
+      {"coversele", "Cover Sheet Selection", {"coversele", "--folder", windowsName(folder), "--application", "ORDERS"}},
+      {"faxform", "Fax Form",
+       {"faxform", "--folder", windowsName(folder), "--application", "ORDERS", "--faxfrom", "Accounts", "--recname",
+        "Ann Lee", "--reccompany", "Lee & Partners", "--recfax", "0123 456789", "--cvrsheet", "3", "--faxsubject",
+        "Invoice 2026-117", "--faxcomment", "Please find the invoice attached.\r\nPayment within 30 days."}},
+      {"purge-warning", " Purge All Warning ", {"purge-warning"}},
+      {"purge-called", " Purge All Message ", {"purge-check", "--system", windowsName(system) + "\\SYSTEM.TPS"}},
+  };
+  for (int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    session().setDpi(dpi);
+    const fs::path dir = shots / std::to_string(dpi);
+    for (const Shot &shot : shots_of) {
+      SCOPED_TRACE(shot.name);
+      Command run(session(), shot.args);
+      Dialog d = open(shot.title);
+      d.screenshot(dir / (std::string(shot.name) + ".png"));
+      d.keys({"alt+F4"});  // the cover sheet selection has no usable Escape button
+      EXPECT_NE(run.status(), -1) << run.output();
+    }
+    {
+      // The system's print dialog, over ZOV_DLG1.
+      Command run(session(), {"dlg1", "--name", "Monthly Sales", "--printer", "Office_Laser"});
+      Dialog d = open("Report: Monthly Sales");
+      d.click(controlId("P2$DLG1", "?SELECTPRINTER"));
+      Dialog print = open("Print");
+      print.screenshot(dir / "printerdialog.png");
+      print.keys({"Escape"});
+      d.probe(5);
+      d.keys({"Escape"});
+      EXPECT_NE(run.status(), -1) << run.output();
+    }
+    {
+      // The system's message box: the lock count cannot be moved.
+      LockHolder holder(session(), windowsName(folder));
+      Command run(session(), {"coversele", "--folder", windowsName(folder), "--application", "ORDERS", "--current", "2"});
+      open("Cover Sheet Selection").keys({"Down", "Return"});
+      Dialog box = open("Error");
+      box.screenshot(dir / "message.png");
+      box.keys({"Return"});
+      EXPECT_NE(run.status(), -1) << run.output();
+    }
+    for (const char *name : {"dlg1", "dlg2", "coversele", "faxform", "purge-warning", "purge-called", "printerdialog", "message"})
+      EXPECT_TRUE(fs::exists(dir / (std::string(name) + ".png"))) << name;
+  }
+  session().setDpi(96);
+  session().setPrintScheduler("");
+}
+
 TEST_F(Win32Gui, WindowGrowsWithTheDpi) {
   std::vector<int> size96, size144, icon96, icon144;
   const int icon = controlId("P2$DLG1", "?FAXIMAGE");

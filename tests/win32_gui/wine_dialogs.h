@@ -284,6 +284,8 @@ inline void Dialog::click(int id) const {
 }
 
 inline void Dialog::screenshot(const fs::path &file) const {
+  point();  // no tip on the picture
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   std::vector<int> w = probe().rect();
   fs::create_directories(file.parent_path());
   run({"import", "-window", "root", "-crop",

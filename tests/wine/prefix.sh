@@ -13,6 +13,17 @@ ready=$WINEPREFIX/.zov-prefix
 
 detached() { "$@" </dev/null >/dev/null 2>&1; }
 
+# Debian's wine does not find fonts-wine by itself: without them dialogs are measured in another
+# font. The bitmap fonts are Windows' own too: "MS Sans Serif" is sserife.fon, which dialog
+# templates name, at 96 dpi. Copied again when missing, so that an older prefix gets them.
+fonts() {
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts
+  mkdir -p "$fonts"
+  dpkg -L fonts-wine | grep -iE '\.(ttf|fon)$' | while read -r f; do
+    [ -f "$fonts/$(basename "$f")" ] || cp -f "$f" "$fonts/"
+  done
+}
+
 create() {
   [ -f "$ready" ] && return 0
   rm -rf "$WINEPREFIX"
@@ -24,10 +35,7 @@ create() {
   fi
   # A crash ends the process (exit code 5) instead of waiting in a debugger dialog.
   detached wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
-  # Debian's wine does not find fonts-wine by itself: without them dialogs are measured in another font.
-  local fonts=$WINEPREFIX/drive_c/windows/Fonts
-  mkdir -p "$fonts"
-  dpkg -L fonts-wine | grep -i '\.ttf$' | while read -r f; do cp -f "$f" "$fonts/"; done
+  fonts
   wineserver -w
   touch "$ready"
   # Kept a little while, so that the build's test programs list their tests without starting one each.
@@ -38,6 +46,7 @@ case $what in
   create) create ;;
   start)
     create
+    fonts
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
     # The wineserver keeps every handle that a process closes on a file still locked by another

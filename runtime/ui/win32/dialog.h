@@ -46,6 +46,12 @@ DialogSpec dialogSpec(const Window &w);
 // by nobody (a GROUP or OPTION without a frame of its own).
 bool controlItem(const Window &w, const Control &c, DialogItem *item);
 
+// Picture p lies under control c: c is a check box or radio on it, or a picture defined after
+// it over it. c is then drawn on the pictures under it (overPicture), which it paints itself as
+// its background, so that neither is drawn over the other whichever Windows paints last.
+bool under(const Window &w, const Control &p, const Control &c);
+bool overPicture(const Window &w, const Control &c);
+
 class DialogState : public Window::BackendState {
  public:
   DialogState(Win32Backend &backend, Window &model);
@@ -81,6 +87,8 @@ class DialogState : public Window::BackendState {
     uint64_t queue_generation = 0;  // LIST: the queue's generation last shown
     int drop_rows = -1;             // drop-down LIST: the rows its list was last sized for
     IconHandle icon;                      // IMAGE: the picture shown
+    BitmapHandle under;             // a control on pictures: the pictures under it
+    BrushHandle background;         // and the brush that paints it as its background
     const void *icon_of = nullptr;  // and the module icon it was loaded from
     bool visible = true, enabled = true;
     int x = 0, y = 0, w = 0, h = 0;  // the rectangle last placed, in pixels
@@ -104,6 +112,7 @@ class DialogState : public Window::BackendState {
   INT_PTR handle(UINT message, WPARAM wp, LPARAM lp);
   void command(int id, int code, HWND control);
   HBRUSH colours(HDC dc, HWND control, bool edit);
+  HBRUSH pictureBackground(const Control &c);
   void drawItem(const DRAWITEMSTRUCT &d);
   void drawRow(const Control &c, const DRAWITEMSTRUCT &d);
   const Control *behind(const Control &c) const;  // the BOX drawn behind a text, or nullptr

@@ -37,7 +37,7 @@ bool continuesGroup(const Window &w, const Control &c) {
   return before.def.type == ControlType::Radio && before.def.parent == c.def.parent;
 }
 
-// A drawn shape, kept behind the controls over it.
+// A drawn shape, kept behind the controls over it and never drawn over them.
 bool shape(const Control &c) {
   switch (c.def.type) {
     case ControlType::Panel:
@@ -53,7 +53,24 @@ bool shape(const Control &c) {
 
 short units(int v) { return short(std::clamp(v, -32768, 32767)); }
 
+// Shapes and pictures lie behind the other controls (a check box may stand on a picture).
+bool behindControls(const Control &c) { return shape(c) || c.def.type == ControlType::Image; }
+
 }  // namespace
+
+bool under(const Window &w, const Control &p, const Control &c) {
+  if (p.def.type != ControlType::Image || &p == &c || !w.visible(p)) return false;
+  if (c.def.type == ControlType::Image ? p.index > c.index
+                                       : c.def.type != ControlType::Check && c.def.type != ControlType::Radio)
+    return false;
+  return p.x < c.x + c.w && c.x < p.x + p.w && p.y < c.y + c.h && c.y < p.y + p.h;
+}
+
+bool overPicture(const Window &w, const Control &c) {
+  for (const Control &p : w.controls)
+    if (under(w, p, c)) return true;
+  return false;
+}
 
 bool controlItem(const Window &w, const Control &c, DialogItem *item) {
   DWORD style = WS_CHILD;
@@ -139,7 +156,9 @@ bool controlItem(const Window &w, const Control &c, DialogItem *item) {
       item->text.clear();
       break;
   }
-  if (shape(c)) style |= WS_CLIPSIBLINGS;
+  // Shapes and pictures never draw over the controls above them: a check box on a picture draws
+  // that part of the picture itself, as its background (dialog_proc.cpp).
+  if (behindControls(c)) style |= WS_CLIPSIBLINGS;
   item->style = style;
   item->x = units(c.x);
   item->y = units(c.y);
@@ -361,12 +380,15 @@ void DialogState::prepareControls() {
       SendMessageW(slot.hwnd, LB_SETITEMHEIGHT, 0, tm.tmHeight + 1);
     }
   }
-  // Frames and shapes lie behind the controls over them: at the foot of the Z order, clipped by
-  // every control above them. Only texts and controls that take the focus keep the definition's
-  // order, which is the Tab order and the order in which a prompt's mnemonic finds its field.
-  for (auto c = model.controls.rbegin(); c != model.controls.rend(); ++c)
-    if (shape(*c) && slots_[c->index].hwnd != nullptr)
-      SetWindowPos(slots_[c->index].hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // Frames, shapes and pictures lie behind the controls over them: at the foot of the Z order
+  // (the shapes clipped by every control above them). Only texts and controls that take the focus
+  // keep the definition's order, which is the Tab order and the order in which a prompt's
+  // mnemonic finds its field.
+  // The shapes lie below the pictures too: a frame around pictures clips none of them.
+  for (bool shapes : {false, true})
+    for (auto c = model.controls.rbegin(); c != model.controls.rend(); ++c)
+      if (behindControls(*c) && shape(*c) == shapes && slots_[c->index].hwnd != nullptr)
+        SetWindowPos(slots_[c->index].hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   for (const Control &c : model.controls)
     if (c.def.type == ControlType::Button && c.def.is_default)
       SendMessageW(hwnd(), DM_SETDEFID, WPARAM(kFirstControlId + c.index), 0);

@@ -159,11 +159,18 @@ const Control *DialogState::behind(const Control &c) const {
   return box;
 }
 
-// A text's colours: its font's colour, on the fill of the BOX behind it. nullptr: the system's.
+// A text's colours: its font's colour, on the fill of the BOX behind it (none on a picture).
+// nullptr: the system's.
 HBRUSH DialogState::colours(HDC dc, HWND control, bool edit) {
   const Control *c = controlOf(control);
   if (c == nullptr) return nullptr;
   bool coloured = c->def.font.color.has_value() && model.enabled(*c);
+  if (overPicture(model, *c)) {
+    if (coloured) SetTextColor(dc, rgb(*c->def.font.color));
+    SetBkMode(dc, TRANSPARENT);
+    SetBrushOrgEx(dc, 0, 0, nullptr);
+    return pictureBackground(*c);
+  }
   const Control *box = edit ? nullptr : behind(*c);
   if (!coloured && box == nullptr) return nullptr;
   if (coloured) SetTextColor(dc, rgb(*c->def.font.color));
@@ -172,6 +179,33 @@ HBRUSH DialogState::colours(HDC dc, HWND control, bool edit) {
   auto it = brushes_.find(back);
   if (it == brushes_.end()) it = brushes_.emplace(back, BrushHandle(CreateSolidBrush(back))).first;
   return it->second.get();
+}
+
+// The background of a control on pictures (see under()): the dialog's colour with the part of
+// each picture under it, drawn where the picture lies.
+HBRUSH DialogState::pictureBackground(const Control &c) {
+  Slot &slot = slots_[c.index];
+  RECT r{};
+  GetClientRect(slot.hwnd, &r);
+  HDC screen = GetDC(slot.hwnd);
+  HDC memory = CreateCompatibleDC(screen);
+  BitmapHandle bitmap(CreateCompatibleBitmap(screen, std::max<int>(1, r.right), std::max<int>(1, r.bottom)));
+  HGDIOBJ old = SelectObject(memory, bitmap.get());
+  FillRect(memory, &r, GetSysColorBrush(COLOR_BTNFACE));
+  for (const Control &p : model.controls) {
+    const Slot &picture = slots_[p.index];
+    if (!under(model, p, c) || !picture.icon) continue;
+    RECT at{};
+    GetWindowRect(picture.hwnd, &at);
+    MapWindowPoints(nullptr, slot.hwnd, reinterpret_cast<POINT *>(&at), 2);
+    DrawIconEx(memory, at.left, at.top, picture.icon.get(), at.right - at.left, at.bottom - at.top, 0, nullptr, DI_NORMAL);
+  }
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  ReleaseDC(slot.hwnd, screen);
+  slot.background.reset(CreatePatternBrush(bitmap.get()));
+  slot.under = std::move(bitmap);
+  return slot.background.get();
 }
 
 void DialogState::drawItem(const DRAWITEMSTRUCT &d) {

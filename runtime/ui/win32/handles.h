@@ -25,6 +25,7 @@ struct WindowDestroy {
 
 using FontHandle = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiDelete>;
 using BrushHandle = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiDelete>;
+using BitmapHandle = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiDelete>;
 using PenHandle = std::unique_ptr<std::remove_pointer_t<HPEN>, GdiDelete>;
 using IconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, IconDestroy>;
 using GlobalMemory = std::unique_ptr<void, GlobalRelease>;
