@@ -77,6 +77,7 @@ class DialogState : public Window::BackendState {
   bool syncing = false;
   bool wait_cursor = false;
   bool native_tried = false;  // the system's own window was shown for it (native.cpp)
+  bool own_chars = false;     // the WM_CHAR that follows is a text's own key's (keys.cpp)
 
  private:
   friend INT_PTR CALLBACK dialogProc(HWND, UINT, WPARAM, LPARAM);
@@ -86,6 +87,7 @@ class DialogState : public Window::BackendState {
     uint64_t revision = 0;          // the control's revision last shown
     uint64_t queue_generation = 0;  // LIST: the queue's generation last shown
     int drop_rows = -1;             // drop-down LIST: the rows its list was last sized for
+    bool opened = false;            // drop-down LIST: the rules opened its list (keys)
     IconHandle icon;                      // IMAGE: the picture shown
     BitmapHandle under;             // a control on pictures: the pictures under it
     BrushHandle background;         // and the brush that paints it as its background
@@ -108,6 +110,7 @@ class DialogState : public Window::BackendState {
   void syncStatus();
   void syncTitle();
   HWND focusWindow(int feq);
+  void giveFocus(HWND focus);
   // dialog_proc.cpp
   INT_PTR handle(UINT message, WPARAM wp, LPARAM lp);
   void command(int id, int code, HWND control);

@@ -6,15 +6,13 @@
 //   BN/EN/CBN/LBN_SETFOCUS the focus moved to the control                         input::focus
 //   EN_CHANGE             an entry's or text's contents edited                     input::edit
 //   EN_KILLFOCUS          the focus left an edited entry for another control      input::accept
-//   CBN_SELCHANGE         a key stepped a closed drop-down list                    input::select
 //   CBN_SELENDOK          a row picked in the open list                            input::pick
-//   LBN_SELCHANGE         a row of a list box chosen (mouse: pick, keys: select)
+//   CBN_CLOSEUP           the open list closed without a pick (a click outside)    input::closeDrop
+//   LBN_SELCHANGE         a row of a list box clicked                              input::pick
 //   LBN_DBLCLK            a row double-clicked                                     input::doubleClick
 //   WM_CLOSE              the close box, Alt+F4                                    input::close
 //
-// A closed drop-down list that a key steps sends CBN_SELENDOK before its CBN_SELCHANGE: the
-// runtime's rules have a key-moved row selected, not chosen, so only the open list's CBN_SELENDOK
-// is a pick.
+// Keys never reach a list (keys.cpp), so its selection moves only by the mouse here.
 #include <windows.h>
 
 #include <algorithm>
@@ -125,16 +123,15 @@ void DialogState::command(int id, int code, HWND control) {
         long row = long(SendMessageW(hwnd_list, CB_GETCURSEL, 0, 0)) + 1;
         bool open = SendMessageW(hwnd_list, CB_GETDROPPEDSTATE, 0, 0) != 0;
         if (code == CBN_SETFOCUS) input::focus(model, *c);
-        if (code == CBN_SELCHANGE && !open && row >= 1) input::select(model, *c, row);
         if (code == CBN_SELENDOK && open && row >= 1) input::pick(model, *c, row);
-        if (code == CBN_CLOSEUP) slots_[c->index].revision = 0;  // a cancelled list shows the model's row again
+        if (code == CBN_CLOSEUP) {
+          if (c->dropped) input::closeDrop(model, *c);  // the rules' open list closed by a click outside
+          slots_[c->index].revision = 0;                 // the model's row shown again
+        }
       } else {
         long row = long(SendMessageW(hwnd_list, LB_GETCURSEL, 0, 0)) + 1;
         if (code == LBN_SETFOCUS) input::focus(model, *c);
-        if (code == LBN_SELCHANGE && row >= 1 && row != c->selected) {
-          if (GetKeyState(VK_LBUTTON) < 0) input::pick(model, *c, row);
-          else input::select(model, *c, row);
-        }
+        if (code == LBN_SELCHANGE && row >= 1 && row != c->selected) input::pick(model, *c, row);
         if (code == LBN_DBLCLK && row >= 1) input::doubleClick(model, *c, row);
       }
       break;

@@ -9,8 +9,11 @@
 namespace zovrt::win32 {
 namespace {
 
-void setText(HWND hwnd, const std::wstring &text) {
-  if (windowText(hwnd) != text) SetWindowTextW(hwnd, text.c_str());
+// True when the text changed.
+bool setText(HWND hwnd, const std::wstring &text) {
+  if (windowText(hwnd) == text) return false;
+  SetWindowTextW(hwnd, text.c_str());
+  return true;
 }
 
 void setStyle(HWND hwnd, DWORD bits, bool on) {
@@ -69,8 +72,14 @@ void DialogState::syncRows(Control &c, Slot &slot) {
       for (size_t r = 1; r <= rows; ++r)
         SendMessageW(slot.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(rowLine(model.rowText(c, r)).c_str()));
     }
-    if (SendMessageW(slot.hwnd, CB_GETCURSEL, 0, 0) != LRESULT(selected - 1))
-      SendMessageW(slot.hwnd, CB_SETCURSEL, WPARAM(selected - 1), 0);
+    // The list the rules opened (F4, Alt+Down, Space) is shown open, on its highlighted row.
+    bool open = SendMessageW(slot.hwnd, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    if (c.dropped && !open) SendMessageW(slot.hwnd, CB_SHOWDROPDOWN, TRUE, 0);
+    if (!c.dropped && open && slot.opened) SendMessageW(slot.hwnd, CB_SHOWDROPDOWN, FALSE, 0);
+    slot.opened = c.dropped;
+    long shown = c.dropped && c.highlight >= 1 && size_t(c.highlight) <= rows ? c.highlight : selected;
+    if (SendMessageW(slot.hwnd, CB_GETCURSEL, 0, 0) != LRESULT(shown - 1))
+      SendMessageW(slot.hwnd, CB_SETCURSEL, WPARAM(shown - 1), 0);
   } else {
     if (queue_moved || slot.revision == 0 || SendMessageW(slot.hwnd, LB_GETCOUNT, 0, 0) != LRESULT(rows)) {
       LRESULT top = SendMessageW(slot.hwnd, LB_GETTOPINDEX, 0, 0);
@@ -113,10 +122,12 @@ void DialogState::syncControl(Control &c, Slot &slot) {
       showIcon(c, slot);
       break;
     case ControlType::Entry:
-      setText(slot.hwnd, wide(c.contents));
-      break;
     case ControlType::Text:
-      setText(slot.hwnd, crlf(wide(c.contents)));
+      // A text the rules selected (the focus came by the keyboard or the program) shows it
+      // selected, so that typing replaces it.
+      if (setText(slot.hwnd, c.def.type == ControlType::Text ? crlf(wide(c.contents)) : wide(c.contents)) &&
+          c.text_selected && model.focus == c.def.feq)
+        SendMessageW(slot.hwnd, EM_SETSEL, 0, -1);
       break;
     case ControlType::Check: {
       bool checked = SendMessageW(slot.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -195,7 +206,7 @@ void DialogState::sync() {
     if (model.focus != applied_focus_ || focus != applied_focus_window_) {
       applied_focus_ = model.focus;
       applied_focus_window_ = focus;
-      if (focus != nullptr && GetFocus() != focus) SendMessageW(hwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focus), TRUE);
+      if (focus != nullptr && GetFocus() != focus) giveFocus(focus);
     }
   }
   syncStatus();
@@ -211,8 +222,17 @@ void DialogState::holdFocus() {
   if (focus == nullptr || GetFocus() == focus) return;
   bool was_syncing = syncing;
   syncing = true;
-  SendMessageW(hwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focus), TRUE);
+  giveFocus(focus);
   syncing = was_syncing;
+}
+
+// The keyboard focus to a control as the dialog manager gives it (the default button's look
+// follows); an entry's text is selected only when the rules selected it.
+void DialogState::giveFocus(HWND focus) {
+  SendMessageW(hwnd(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focus), TRUE);
+  const Control *c = controlOf(focus);
+  if (c != nullptr && (c->def.type == ControlType::Entry || c->def.type == ControlType::Text) && !c->text_selected)
+    SendMessageW(focus, EM_SETSEL, WPARAM(-1), 0);
 }
 
 }  // namespace zovrt::win32
