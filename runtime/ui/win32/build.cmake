@@ -3,5 +3,5 @@
 if(NOT WIN32)
   return()
 endif()
-target_link_libraries(zovrt PRIVATE comctl32 comdlg32 gdi32 user32)
+target_link_libraries(zovrt PRIVATE comctl32 comdlg32 gdi32 user32 winspool)
 zov_windows_icons(zovrt zovrt ${PROJECT_SOURCE_DIR}/runtime/window/icons/EXCLAMATION_ICO.xpm)

@@ -1,11 +1,13 @@
 // The runtime's own windows as the system's (see dialog.h): the message box as MessageBoxW where
 // its buttons and icon are the system box's (its OK, the exclamation icon or none), the printer
-// dialog as PrintDlgW. The system window's answer is reported to the runtime's window as the same
+// dialog as PrintDlgW where Windows has printers installed (else the runtime's own lists the
+// "Devices" section). The system window's answer is reported to the runtime's window as the same
 // person's actions on it (OK clicked; the printer's row picked, the copies typed, print to file
 // flipped, then OK), so the runtime's own steps make it the current printer, as in every backend.
 #include <windows.h>
 // (after windows.h)
 #include <commdlg.h>
+#include <winspool.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -63,10 +65,18 @@ GlobalMemory deviceNames(const std::wstring &device) {
   return memory;
 }
 
+// Windows has printers installed that its print dialog can list (the "Devices" section may name
+// printers that no spooler knows).
+bool systemPrinters() {
+  DWORD needed = 0, count = 0;
+  EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, nullptr, 0, &needed, &count);
+  return needed > 0;
+}
+
 bool runPrinter(Window &w, HWND owner) {
   Control *list = w.byUse("?PRINTERLIST"), *copies = w.byUse("?COPIES"), *to_file = w.byUse("?PRINTTOFILE");
   Control *ok = w.byUse("?OK"), *cancel = w.byUse("?CANCEL");
-  if (!list || !copies || !to_file || !ok || !cancel) return false;
+  if (!list || !copies || !to_file || !ok || !cancel || !systemPrinters()) return false;
   std::wstring device = list->selected >= 1 ? wide(w.rowText(*list, size_t(list->selected))) : L"";
   long n = std::strtol(copies->contents.c_str(), nullptr, 10);
   PRINTDLGW pd{};
