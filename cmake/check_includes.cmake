@@ -24,6 +24,7 @@ set(ZOV_INCLUDE_RULES
   "runtime@^(data|destination|faxentry|purge|resources|tools)/@@@the runtime never includes the product or the command"
   "tools@^runtime/ui/@@@the zov command reaches the backends through runtime/window/backend.h"
   "@^(FL|X11)/@@runtime/ui/fltk@FLTK and X11 only in runtime/ui/fltk"
+  "@^(commctrl|commdlg|windowsx)\\.h$@@runtime/ui/win32@Win32 windows (common controls and dialogs) only in runtime/ui/win32"
   "@^sqlite3\\.h$@@runtime/table/sqlite@SQLite only in runtime/table/sqlite"
   "@^libpq-fe\\.h$@@runtime/table/postgres@libpq only in runtime/table/postgres"
   "@^cups/@@runtime/printer@libcups only in runtime/printer")
@@ -110,6 +111,8 @@ if(SELF_TEST)
     "faxentry/good.cpp|runtime/zovrt.h|good"
     "purge/bad.cpp|FL/Fl.H|bad"
     "runtime/ui/fltk/good.cpp|FL/Fl.H|good"
+    "runtime/window/commctrl_bad.cpp|commctrl.h|bad"
+    "runtime/ui/win32/good.cpp|commdlg.h|good"
     "tools/bad.cpp|runtime/ui/fltk/display_probe.h|bad"
     "runtime/windows/good.cpp|runtime/ui/backend.h|good"
     "runtime/table/postgres/bad.cpp|sqlite3.h|bad"

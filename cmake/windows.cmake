@@ -86,7 +86,8 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_
 set(ZOV_PLATFORM_INTERNAL_PROGRAMS driver_process_tests)
 
 # ---- benchmarks: Google Benchmark from Debian's source (scripts/build-windows --bench fetches it) ----
-# Only the benchmarks that need neither X, FLTK nor CUPS: the table driver's against raw SQLite.
+# Only the benchmarks that need neither X, FLTK nor CUPS: the table driver's against raw SQLite,
+# and the Win32 dialogs' against a dialog written by hand.
 if(ZOV_BENCH)
   set(ZOV_BENCHMARK_DIR ${ZOV_WIN32_THIRD_PARTY}/benchmark)
   if(NOT EXISTS ${ZOV_BENCHMARK_DIR}/CMakeLists.txt)
@@ -100,7 +101,7 @@ if(ZOV_BENCH)
   # Debian's tree reads no git tags: "0.0.0" makes the library take its project() version.
   set(GIT_VERSION "0.0.0")
   add_subdirectory(${ZOV_BENCHMARK_DIR} ${CMAKE_BINARY_DIR}/benchmark EXCLUDE_FROM_ALL SYSTEM)
-  list(APPEND ZOV_WINDOWS_AREAS ${PROJECT_SOURCE_DIR}/bench/driver.cmake)
+  list(APPEND ZOV_WINDOWS_AREAS ${PROJECT_SOURCE_DIR}/bench/driver.cmake ${PROJECT_SOURCE_DIR}/bench/win32_dialog.cmake)
 endif()
 # A static link would leave out DllMain, which starts the runtime: on Windows the DLLs only.
 set(ZOV_STATIC_LIBS OFF CACHE BOOL "" FORCE)

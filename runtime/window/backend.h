@@ -8,15 +8,17 @@
 //
 // Which backend a window gets is decided when it opens (OPENwindow), and kept until it is released:
 //   1. the automation backend when a driver is installed with zov_ui_drive (runtime/ui/automation);
-//   2. otherwise the FLTK backend when DISPLAY is set and the FLTK backend is linked in
-//      (runtime/ui/fltk);
+//   2. otherwise the platform's real windows: on Linux the FLTK backend when DISPLAY is set and
+//      the FLTK backend is linked in (runtime/ui/fltk), on Windows the Win32 backend when the
+//      process runs on a desktop (runtime/ui/win32);
 //   3. otherwise the null backend: wait() reports one line on stderr and the window is closed as
 //      by the system's close command (it never hangs).
 // A test or a benchmark can put a backend of its own in front of all three with overrideBackend().
 //
 // The window model owns this seam: this header and runtime/window/input.h are all a backend
-// (runtime/ui/automation, runtime/ui/fltk) sees of the runtime besides the model. The functions at
-// the foot of this header are defined by the one chooser, runtime/ui/chooser.cpp.
+// (runtime/ui/automation, runtime/ui/fltk, runtime/ui/win32) sees of the runtime besides the
+// model. The functions at the foot of this header are defined by the one chooser,
+// runtime/ui/chooser.cpp.
 //
 // The model a backend reads is runtime/window/model.h. Rules for a backend:
 //  - It never writes the model; it reports actions through the input functions
@@ -42,7 +44,7 @@ class Backend {
  public:
   virtual ~Backend();
 
-  // "automation", "fltk", "none" (for messages and tests).
+  // "automation", "fltk", "win32", "none" (for messages and tests).
   virtual const char *name() const = 0;
 
   // OPENwindow: make the window visible, over its owner if it has one. The window's controls are

@@ -35,6 +35,21 @@ std::string showField(const std::string &entry, const zov_field &f, const FieldP
 
 }  // namespace
 
+bool Control::labelled() const {
+  switch (def.type) {
+    case ControlType::Prompt:
+    case ControlType::String:
+    case ControlType::Button:
+    case ControlType::Check:
+    case ControlType::Radio:
+    case ControlType::Group:
+    case ControlType::Option:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool Control::takesFocus() const {
   switch (def.type) {
     case ControlType::Entry:

@@ -218,6 +218,8 @@ struct Control {
   std::string shown_value;        // snapshot of the bound bytes as last displayed (ENTRY/TEXT/CHECK)
 
   bool takesFocus() const;       // ENTRY, TEXT, LIST, BUTTON, CHECK, RADIO, OPTION
+  bool labelled() const;         // its text is shown as its label: PROMPT, STRING, BUTTON, CHECK,
+                                 // RADIO, GROUP, OPTION
 
   // How many characters (bytes) an ENTRY or TEXT holds, whatever the backend: its bound field's
   // or buffer's width (kUnboundLimit unbound), an ENTRY at most its picture's width.

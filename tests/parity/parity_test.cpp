@@ -4,18 +4,7 @@
 // Xvfb with xdotool pressing the same keys. Both answers (the command's JSON) must equal the row's.
 // A difference is a fault of one backend; the row is not widened to let it pass.
 //
-// A row's steps, in the table's own words (another backend's runner plays the same table):
-//   "window NAME"   the window NAME waits now (the first step of every row). The script checks it;
-//                   the real runner waits until it is on the screen (and until the windows opened
-//                   over it are gone) and gives it the keyboard
-//   "pause"         the person stops typing for longer than the type-ahead interval
-//   "type TEXT"     TEXT typed, one character after another, where the focus is
-//   "click ?USE"    a click in the middle of the control (a click into a text puts the caret
-//                   where it falls: only into one whose text ends before its middle)
-//   anything else   one key, by the name the scripts use ("Tab", "shift+Tab", "alt+p", "Down")
-// A row's command may name "{folder}" (a folder with the sample cover sheets) and "{system}" (a
-// system data file whose Purge All mark is set); with "lock": true another workstation holds the
-// cover sheet file's write lock during the run.
+// The table's rows and the words of their steps: tests/parity/table.h.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,6 +16,7 @@
 
 #include "tests/faxentry/lock_holder.h"
 #include "tests/gui/xvfb_fixture.h"
+#include "tests/parity/table.h"
 #include "tests/tools/run.h"
 #include "tools/sample.h"
 
@@ -35,146 +25,28 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using zovtest::Xdo;
-
-json readJson(const fs::path &file) {
-  std::ifstream in(file);
-  return json::parse(in, nullptr, false);
-}
-
-const json &table() {
-  static const json t = readJson(fs::path(ZOV_SOURCE_DIR) / "tests/parity/rows.json");
-  return t;
-}
-
-struct Row {
-  std::string name;
-  std::vector<std::string> command, steps;
-  json answer;
-  bool lock = false;
-};
-void PrintTo(const Row &row, std::ostream *os) { *os << row.name; }
-
-std::vector<Row> rows() {
-  std::vector<Row> out;
-  if (!table().is_object()) return out;
-  for (const json &r : table().value("rows", json::array())) {
-    Row row;
-    row.name = r.value("name", "");
-    row.command = r.value("command", std::vector<std::string>{});
-    row.steps = r.value("steps", std::vector<std::string>{});
-    row.answer = r.value("answer", json());
-    row.lock = r.value("lock", false);
-    out.push_back(row);
-  }
-  return out;
-}
-
-bool startsWith(const std::string &s, const std::string &prefix) { return s.rfind(prefix, 0) == 0; }
-
-// ---- The headless run: the steps as a script ----
-
-std::string script(const Row &row) {
-  std::string out;
-  for (const std::string &step : row.steps) {
-    if (startsWith(step, "type ")) {
-      for (char ch : step.substr(5)) out += ch == ' ' ? "key Space\n" : std::string("key ") + ch + "\n";
-    } else if (startsWith(step, "window ") || startsWith(step, "click ") || step == "pause") {
-      out += step + "\n";
-    } else {
-      out += "key " + step + "\n";
-    }
-  }
-  return out;
-}
+using zovtest::parity::controlAt;
+using zovtest::parity::Row;
+using zovtest::parity::rows;
+using zovtest::parity::script;
+using zovtest::parity::startsWith;
+using zovtest::parity::table;
 
 // ---- The real run: the steps as a person's keys and clicks ----
 
-// A key name of the scripts as xdotool names the X key ("" for none).
-std::string xKey(const std::string &name) {
-  std::string mods, base = name;
-  for (size_t plus; (plus = base.find('+')) != std::string::npos && plus > 0 && plus + 1 < base.size();) {
-    std::string m = base.substr(0, plus);
-    for (char &c : m) c = char(std::tolower(static_cast<unsigned char>(c)));
-    mods += m + "+";
-    base = base.substr(plus + 1);
-  }
-  static const std::pair<const char *, const char *> named[] = {
-      {"Tab", "Tab"},       {"Up", "Up"},           {"Down", "Down"},     {"Left", "Left"},
-      {"Right", "Right"},   {"Home", "Home"},       {"End", "End"},       {"PageUp", "Prior"},
-      {"PageDown", "Next"}, {"Space", "space"},     {"F4", "F4"},         {"Enter", "Return"},
-      {"Escape", "Escape"}, {"BackSpace", "BackSpace"}, {"Delete", "Delete"},
-  };
-  for (auto [script_name, x_name] : named)
-    if (base == script_name) return mods + x_name;
-  if (base.size() == 1 && std::isalnum(static_cast<unsigned char>(base[0]))) return mods + base;
-  return "";
-}
-
-// The definition of a window and of one of its controls ("at" in dialog units), from the window
-// resources of the product and of the runtime.
-bool controlAt(const std::string &window, const std::string &use, json *win, json *control) {
-  for (const char *file : {"resources/windows.json", "runtime/printer/printerdialog.json", "runtime/window/message.json"})
-    for (const json &w : readJson(fs::path(ZOV_SOURCE_DIR) / file).value("windows", json::array()))
-      if (w.value("name", "") == window)
-        for (const json &c : w.value("controls", json::array()))
-          if (c.value("use", "") == use) {
-            *win = w;
-            *control = c;
-            return true;
-          }
-  return false;
-}
-
-class Person {
- public:
-  explicit Person(const json &titles) : titles_(titles) {}
-
-  void play(const std::vector<std::string> &steps) {
-    for (const std::string &step : steps) {
-      if (startsWith(step, "window ")) {
-        flush();
-        toWindow(step.substr(7));
-      } else if (step == "pause") {
-        flush();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1600));  // past the interval of 1 s
-      } else if (startsWith(step, "type ")) {
-        flush();
-        zovtest::run({"xdotool", "type", "--delay", "60", step.substr(5)});
-      } else if (startsWith(step, "click ")) {
-        flush();
-        click(step.substr(6));
-      } else {
-        std::string key = xKey(step);
-        if (key.empty()) ADD_FAILURE() << "no X key for the step '" << step << "'";
-        else keys_.push_back(key);
-      }
-    }
-    flush();
-  }
-
+class Person : public zovtest::parity::Player {
  private:
-  // The keys so far, in one xdotool run: its own pauses between them, not a program start each.
-  void flush() {
-    if (keys_.empty()) return;
+  void keys(const std::vector<std::string> &x_keys) override {
     std::vector<std::string> argv = {"xdotool", "key", "--clearmodifiers", "--delay", "120"};
-    argv.insert(argv.end(), keys_.begin(), keys_.end());
+    argv.insert(argv.end(), x_keys.begin(), x_keys.end());
     zovtest::run(argv, 60);
-    keys_.clear();
   }
 
-  static bool shown(const std::string &title) { return !Xdo::findWindow(title, 0.01).empty(); }
+  void type(const std::string &text) override { zovtest::run({"xdotool", "type", "--delay", "60", text}); }
 
-  void toWindow(const std::string &name) {
-    const std::string title = titles_.value(name, name);
-    auto at = std::find(open_.begin(), open_.end(), title);
-    if (at != open_.end()) {
-      // Back to a window that was waiting before: the windows opened over it close first.
-      for (auto over = at + 1; over != open_.end(); ++over)
-        for (int i = 0; i < 400 && shown(*over); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      open_.erase(at + 1, open_.end());
-    } else {
-      open_.push_back(title);
-    }
+  bool onScreen(const std::string &title) override { return !Xdo::findWindow(title, 0.01).empty(); }
+
+  void window(const std::string &name, const std::string &title) override {
     window_ = name;
     std::string id = Xdo::findWindow(title, 40);
     if (id.empty()) {
@@ -187,7 +59,7 @@ class Person {
 
   // The FLTK windows' layout: the definition's width is the window's, its height (in units of an
   // eighth of the font's height) lies above a status line one font height and 4 pixels high.
-  void click(const std::string &use) {
+  void click(const std::string &use) override {
     json win, control;
     if (xdo_ == nullptr || !controlAt(window_, use, &win, &control)) {
       ADD_FAILURE() << "no control " << use << " in " << window_;
@@ -202,8 +74,6 @@ class Person {
     xdo_->click(x, y);
   }
 
-  json titles_;
-  std::vector<std::string> keys_, open_;
   std::string window_;
   std::unique_ptr<Xdo> xdo_;
 };
@@ -245,7 +115,7 @@ class Parity : public ::testing::TestWithParam<Row> {
       r = zovtest::runZov(args, dir_, script(row), env, 90);
     } else {
       env["DISPLAY"] = zovtest::Xvfb::instance().display();
-      std::thread person([&] { Person(table().value("windows", json::object())).play(row.steps); });
+      std::thread person([&] { Person().play(row.steps); });
       r = zovtest::runZov(args, dir_, "", env, 90);
       person.join();
     }

@@ -5,95 +5,21 @@
 // Windows build's programs are missing.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/printers/scheduler.h"
-#include "tests/win32_gui/wine_dialogs.h"
+#include "tests/win32_gui/suite.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using zovtest::wine::Dialog;
-using zovtest::wine::LockHolder;
-using zovtest::wine::Command;
-using zovtest::wine::Seen;
-using zovtest::wine::Session;
-
-// One session for the whole program: its Xvfb, the prefix's wineserver and printers.
-Session &session() {
-  static Session *s = new Session(zovtest::wine::Setup::fromEnvironment());
-  return *s;
-}
-
-class SessionEnd : public ::testing::Environment {
- public:
-  void TearDown() override { delete &session(); }
-};
-const auto *const kSessionEnd = ::testing::AddGlobalTestEnvironment(new SessionEnd);
-
-json readJson(const fs::path &file) {
-  std::ifstream in(file);
-  return json::parse(in, nullptr, false);
-}
-
-// A control's identifier in a window's dialog: 100 plus its place in the window's definition.
-int controlId(const std::string &window, const std::string &use) {
-  for (const char *file : {"resources/windows.json", "runtime/printer/printerdialog.json", "runtime/window/message.json"})
-    for (const json &w : readJson(fs::path(ZOV_SOURCE_DIR) / file).value("windows", json::array()))
-      if (w.value("name", "") == window) {
-        const json &controls = w["controls"];
-        for (size_t i = 0; i < controls.size(); ++i)
-          if (controls[i].value("use", "") == use) return 100 + int(i);
-      }
-  ADD_FAILURE() << "no control " << use << " in " << window;
-  return -1;
-}
-
-// A folder of the test's own, as Wine's programs name it (drive Z: is the Linux root).
-fs::path testFolder(const std::string &name) {
-  const char *tmp = std::getenv("ZOV_TEST_TMP");
-  fs::path dir = fs::path(tmp ? tmp : "/tmp") / "win32-gui" / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-std::string windowsName(const fs::path &p) { return "Z:" + p.string(); }
-
-// A cover sheet folder with three cover sheets, two of them the ORDERS application's; Quotation
-// (3) has a subject and a comment field.
-fs::path coverSheets(const std::string &name) {
-  fs::path dir = testFolder(name);
-  auto zov = [](std::vector<std::string> args) {
-    args.insert(args.begin(), session().setup().zov.string());
-    return zovtest::wine::runDetached(session().wine(args), 60).status;
-  };
-  EXPECT_EQ(zov({"db", "create", windowsName(dir)}), 0);
-  EXPECT_EQ(zov({"db", "add", windowsName(dir),
-                 R"([{"SYSID":1,"FILETYPE":"C","DESCRIPTION":"Standard","SUBJECTFLD":1,"COMMENTFLD":1},)"
-                 R"({"SYSID":2,"FILETYPE":"C","DESCRIPTION":"Order confirmation","APPNAME":"ORDERS","SUBJECTFLD":1},)"
-                 R"({"SYSID":3,"FILETYPE":"C","DESCRIPTION":"Quotation","APPNAME":"ORDERS","SUBJECTFLD":1,"COMMENTFLD":1}])"}),
-            0);
-  return dir;
-}
+using namespace zovtest::wine;
 
 // The system's message box names its OK button IDOK (1); no control of the runtime's own windows
 // has an identifier below 100.
 constexpr int IDOK_OF_THE_SYSTEM = 1;
-
-class Win32Gui : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(session().ok()) << session().why(); }
-
-  // The dialog titled `title` of run `run`, or a failure.
-  Dialog open(const std::string &title) {
-    std::optional<Dialog> d = session().dialog(title);
-    if (!d) ADD_FAILURE() << "no dialog titled '" << title << "' appeared";
-    return d.value_or(Dialog(session(), title));
-  }
-};
 
 const std::vector<std::string> kDlg1 = {"dlg1", "--name", "Sales", "--printer", "Label Printer", "--copies", "2"};
 
@@ -256,13 +182,7 @@ TEST_F(Win32Gui, Screenshots) {
   const char *env = std::getenv("ZOV_SCREENSHOT_DIR");
   const fs::path shots = fs::path(env && *env ? env : "screenshots") / "windows";
   fs::path folder = coverSheets("screenshots");
-  fs::path system = testFolder("screenshots-system");
-  auto zov = [](std::vector<std::string> args) {
-    args.insert(args.begin(), session().setup().zov.string());
-    return zovtest::wine::runDetached(session().wine(args), 60).status;
-  };
-  ASSERT_EQ(zov({"db", "create", windowsName(system), "SYS", "--file", "SYSTEM.TPS"}), 0);
-  ASSERT_EQ(zov({"db", "purge-mark", windowsName(system), "set", "--file", "SYSTEM.TPS"}), 0);
+  fs::path system = markedSystemFile("screenshots-system");
   cupstest::Scheduler scheduler({{"Office_Laser"}, {"Plotter"}}, "Office_Laser");
   session().setPrintScheduler(scheduler.socket());
   struct Shot {
@@ -279,7 +199,7 @@ TEST_F(Win32Gui, Screenshots) {
         "Ann Lee", "--reccompany", "Lee & Partners", "--recfax", "0123 456789", "--cvrsheet", "3", "--faxsubject",
         "Invoice 2026-117", "--faxcomment", "Please find the invoice attached.\r\nPayment within 30 days."}},
       {"purge-warning", " Purge All Warning ", {"purge-warning"}},
-      {"purge-called", " Purge All Message ", {"purge-check", "--system", windowsName(system) + "\\SYSTEM.TPS"}},
+      {"purge-called", " Purge All Message ", {"purge-check", "--system", windowsName(system)}},
   };
   for (int dpi : {96, 144}) {
     SCOPED_TRACE(dpi);

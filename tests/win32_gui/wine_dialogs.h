@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/gui/xvfb.h"
@@ -87,7 +88,13 @@ struct Setup {
   fs::path lock_holder;    // zov_win32_lock_holder.exe
   fs::path prefix;         // the Wine prefix of the dialog tests (made when missing)
   fs::path prefix_script;  // tests/wine/prefix.sh
-  std::vector<std::string> printers = {"Accounts Jet", "Label Printer", "Office Laser", "Plotter"};
+  // Windows' printers: its "Devices" section (name, driver and port) and the default printer
+  // ([windows] device=), as the sample profile of the Linux build has them.
+  std::vector<std::pair<std::string, std::string>> printers = {{"Office Laser", "LASERDRV,LPT1:"},
+                                                               {"Accounts Jet", "JETDRV,NE01:"},
+                                                               {"Label Printer", "LABELDRV,USB001"},
+                                                               {"Fax Subsystem Driver", "FAXDRV,FAX:"}};
+  std::string default_printer = "Office Laser,LASERDRV,LPT1:";
 
   static Setup fromEnvironment() {
     auto env = [](const char *name) {
@@ -167,13 +174,20 @@ class Session {
       return;
     }
     started_ = true;
-    // Wine draws the captions itself (there is no window manager), and Windows' printers are the
-    // "Devices" entries (no print scheduler adds its own: CUPS_SERVER names none).
+    // Wine draws the captions itself (there is no window manager).
     reg({"add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/t", "REG_SZ", "/d", "N", "/f"});
-    for (const std::string &p : setup_.printers)
-      reg({"add", "HKCU\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Devices", "/v", p, "/t", "REG_SZ", "/d",
-           "winspool,LPT1:", "/f"});
+    resetPrinters();
     setDpi(96);
+  }
+
+  // Windows' printers as the setup names them, and no others (no print scheduler adds its own:
+  // CUPS_SERVER names none unless setPrintScheduler named one).
+  void resetPrinters() const {
+    const std::string key = "HKCU\\Software\\Microsoft\\Windows NT\\CurrentVersion";
+    reg({"delete", key + "\\Devices", "/f"});
+    for (const auto &[name, value] : setup_.printers)
+      reg({"add", key + "\\Devices", "/v", name, "/t", "REG_SZ", "/d", value, "/f"});
+    reg({"add", key + "\\Windows", "/v", "Device", "/t", "REG_SZ", "/d", setup_.default_printer, "/f"});
   }
   ~Session() {
     if (started_) run({setup_.prefix_script.string(), "stop", setup_.prefix.string()}, 60);

@@ -396,23 +396,12 @@ void WindowState::syncControl(Control &c, Slot &slot) {
     default:
       break;
   }
-  switch (c.def.type) {
-    case ControlType::Prompt:
-    case ControlType::String:
-    case ControlType::Button:
-    case ControlType::Check:
-    case ControlType::Radio:
-    case ControlType::Group:
-    case ControlType::Option: {
-      std::string text = labelText(c.text);
-      if (widget->label() == nullptr || text != widget->label()) {
-        widget->copy_label(text.c_str());
-        window->redraw();  // a shorter text leaves the old one behind otherwise
-      }
-      break;
+  if (c.labelled()) {
+    std::string text = labelText(c.text);
+    if (widget->label() == nullptr || text != widget->label()) {
+      widget->copy_label(text.c_str());
+      window->redraw();  // a shorter text leaves the old one behind otherwise
     }
-    default:
-      break;
   }
   place(c, slot);
   shiftToggle(c, slot);

@@ -63,6 +63,7 @@ class DialogState : public Window::BackendState {
   bool create(HWND owner);
   void sync();       // every control whose model moved since it was last shown
   void holdFocus();  // before waiting: the keyboard focus on the model's control
+  void settleFocus();  // a button that a mouse press gave the focus without a click has it
   void show();       // visible, over its owner, which is disabled meanwhile
   void hide();       // hidden, its owner enabled again
 
@@ -92,8 +93,10 @@ class DialogState : public Window::BackendState {
     BitmapHandle under;             // a control on pictures: the pictures under it
     BrushHandle background;         // and the brush that paints it as its background
     const void *icon_of = nullptr;  // and the module icon it was loaded from
-    bool visible = true, enabled = true;
+    bool visible = true, enabled = true, checked = false;  // as shown
+    std::string label;              // the text shown (a label, a button's or a check box's)
     int x = 0, y = 0, w = 0, h = 0;  // the rectangle last placed, in pixels
+    std::string placed;             // what it was placed from (place() does nothing again for it)
   };
 
   // dialog_build.cpp
@@ -122,6 +125,7 @@ class DialogState : public Window::BackendState {
 
   OwnedWindow hwnd_;
   HWND owner_ = nullptr;
+  int dpi_ = 96;  // the screen's, as the dialog's font was made for it
   bool owner_disabled_ = false;  // we disabled the owner and enable it again on hide
   std::vector<Slot> slots_;
   HWND status_ = nullptr;
@@ -131,6 +135,7 @@ class DialogState : public Window::BackendState {
   std::wstring status_text_;
   std::wstring title_;
   uint64_t window_revision_ = 0;
+  long pressed_ = -1;  // the button a mouse press gave the focus, its click still to come
   int applied_focus_ = -1;
   HWND applied_focus_window_ = nullptr;
 };

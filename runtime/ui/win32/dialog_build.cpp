@@ -53,7 +53,8 @@ bool shape(const Control &c) {
 
 short units(int v) { return short(std::clamp(v, -32768, 32767)); }
 
-// Shapes and pictures lie behind the other controls (a check box may stand on a picture).
+// Shapes and pictures lie behind the other controls (a check box may stand on a picture), the
+// shapes behind the pictures too (a frame around pictures clips none of them).
 bool behindControls(const Control &c) { return shape(c) || c.def.type == ControlType::Image; }
 
 }  // namespace
@@ -178,10 +179,18 @@ DialogSpec dialogSpec(const Window &w) {
   spec.face = wide(font.face);
   spec.points = WORD(font.size > 0 ? font.size : 8);
   spec.weight = WORD(font.weight);
+  // The items in Z order, the first on top: the controls in definition order (the Tab order, and
+  // the order in which a prompt's mnemonic finds its field), then the pictures and below them the
+  // shapes, each the later defined above the earlier.
   for (const Control &c : w.controls) {
     DialogItem item;
-    if (controlItem(w, c, &item)) spec.items.push_back(std::move(item));
+    if (!behindControls(c) && controlItem(w, c, &item)) spec.items.push_back(std::move(item));
   }
+  for (bool shapes : {false, true})
+    for (auto c = w.controls.rbegin(); c != w.controls.rend(); ++c) {
+      DialogItem item;
+      if (behindControls(*c) && shape(*c) == shapes && controlItem(w, *c, &item)) spec.items.push_back(std::move(item));
+    }
   DialogItem status;
   status.cls = ItemClass::Static;
   status.style = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_CENTERIMAGE | SS_SUNKEN;
@@ -214,8 +223,27 @@ bool DialogState::create(HWND owner) {
   if (hwnd_.get() != dialog) hwnd_.reset(dialog);  // the procedure took it with its first message
   slots_.clear();
   slots_.resize(model.controls.size());
-  for (Control &c : model.controls) slots_[c.index].hwnd = GetDlgItem(dialog, kFirstControlId + int(c.index));
+  for (Control &c : model.controls) {
+    Slot &slot = slots_[c.index];
+    slot.hwnd = GetDlgItem(dialog, kFirstControlId + int(c.index));
+    // What the template made it.
+    DWORD style = slot.hwnd != nullptr ? DWORD(GetWindowLongW(slot.hwnd, GWL_STYLE)) : 0;
+    slot.visible = (style & WS_VISIBLE) != 0;
+    slot.enabled = (style & WS_DISABLED) == 0;
+    slot.label = c.text;
+    RECT r{};
+    if (slot.hwnd != nullptr && GetWindowRect(slot.hwnd, &r)) {
+      MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT *>(&r), 2);
+      slot.x = r.left;
+      slot.y = r.top;
+      slot.w = r.right - r.left;
+      slot.h = r.bottom - r.top;
+    }
+  }
   status_ = GetDlgItem(dialog, kStatusLineId);
+  HDC dc = GetDC(dialog);
+  dpi_ = std::max(1, GetDeviceCaps(dc, LOGPIXELSY));
+  ReleaseDC(dialog, dc);
   prepareControls();
   sync();
   return true;
@@ -230,9 +258,7 @@ HFONT DialogState::controlFont(const Control &c) {
   std::wstring key = wide(f.face) + L"|" + std::to_wstring(f.size) + L"|" + std::to_wstring(f.weight);
   auto it = fonts_.find(key);
   if (it == fonts_.end()) {
-    HDC dc = GetDC(hwnd());
-    int height = -MulDiv(f.size > 0 ? f.size : 8, GetDeviceCaps(dc, LOGPIXELSY), 72);
-    ReleaseDC(hwnd(), dc);
+    int height = -MulDiv(f.size > 0 ? f.size : 8, dpi_, 72);
     HFONT made = CreateFontW(height, 0, 0, 0, f.weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, wide(f.face).c_str());
     if (made == nullptr) return dialog_font;
@@ -243,12 +269,7 @@ HFONT DialogState::controlFont(const Control &c) {
 
 // The pictures' size: 32 pixels at 96 dpi, growing with the screen's dpi as the dialog units do
 // (Windows picks the nearest of the icon's 16, 32 and 48 pixel images).
-int DialogState::iconPixels() const {
-  HDC dc = GetDC(hwnd());
-  int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-  ReleaseDC(hwnd(), dc);
-  return MulDiv(32, dpi > 0 ? dpi : 96, 96);
-}
+int DialogState::iconPixels() const { return MulDiv(32, dpi_, 96); }
 
 SIZE DialogState::textExtent(const Control &c, const std::wstring &text) {
   HWND control = slots_[c.index].hwnd;
@@ -285,6 +306,15 @@ void DialogState::showIcon(Control &c, Slot &slot) {
 // natural or picture size.
 void DialogState::place(Control &c, Slot &slot) {
   if (slot.hwnd == nullptr) return;
+  // The place follows from the control's units and text, a drop-down list's rows, and for a
+  // prompt the field beside it.
+  std::string from = std::to_string(c.x) + "," + std::to_string(c.y) + "," + std::to_string(c.w) + "," +
+                     std::to_string(c.h) + "," + std::to_string(c.drop_rows) + "," + std::to_string(model.rows(c)) + "," +
+                     std::to_string(slot.icon != nullptr) + "," + c.text;
+  if (const Control *field = fieldBeside(model, c))
+    from += "," + std::to_string(slots_[field->index].y) + "," + std::to_string(slots_[field->index].h);
+  if (from == slot.placed) return;
+  slot.placed = from;
   RECT r{c.x, c.y, c.x + c.w, c.y + c.h};
   MapDialogRect(hwnd(), &r);
   int X = r.left, Y = r.top, W = r.right - r.left, H = r.bottom - r.top;
@@ -380,15 +410,6 @@ void DialogState::prepareControls() {
       SendMessageW(slot.hwnd, LB_SETITEMHEIGHT, 0, tm.tmHeight + 1);
     }
   }
-  // Frames, shapes and pictures lie behind the controls over them: at the foot of the Z order
-  // (the shapes clipped by every control above them). Only texts and controls that take the focus
-  // keep the definition's order, which is the Tab order and the order in which a prompt's
-  // mnemonic finds its field.
-  // The shapes lie below the pictures too: a frame around pictures clips none of them.
-  for (bool shapes : {false, true})
-    for (auto c = model.controls.rbegin(); c != model.controls.rend(); ++c)
-      if (behindControls(*c) && shape(*c) == shapes && slots_[c->index].hwnd != nullptr)
-        SetWindowPos(slots_[c->index].hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   for (const Control &c : model.controls)
     if (c.def.type == ControlType::Button && c.def.is_default)
       SendMessageW(hwnd(), DM_SETDEFID, WPARAM(kFirstControlId + c.index), 0);
@@ -441,14 +462,13 @@ void DialogState::show() {
     if (model.x) X = at.left;
     if (model.y) Y = at.top;
   }
-  SetWindowPos(hwnd(), HWND_TOP, std::max(X, 0), std::max(Y, 0), 0, 0, SWP_NOSIZE);
+  SetWindowPos(hwnd(), HWND_TOP, std::max(X, 0), std::max(Y, 0), 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
   // Modal over its owner, as a modal dialog is: the owner takes no input while it runs.
   if (owner_ != nullptr && IsWindowEnabled(owner_)) {
     EnableWindow(owner_, FALSE);
     owner_disabled_ = true;
   }
-  ShowWindow(hwnd(), SW_SHOW);
-  SetForegroundWindow(hwnd());
+  ShowWindow(hwnd(), SW_SHOW);  // shown active, in front, as a dialog box is
 }
 
 void DialogState::hide() {

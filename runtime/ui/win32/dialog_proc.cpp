@@ -4,6 +4,7 @@
 //
 //   BN_CLICKED            a button pressed, a check box flipped, a radio chosen     input::click
 //   BN/EN/CBN/LBN_SETFOCUS the focus moved to the control                         input::focus
+//                         (a button pressed by the mouse: by its click, see settleFocus)
 //   EN_CHANGE             an entry's or text's contents edited                     input::edit
 //   EN_KILLFOCUS          the focus left an edited entry for another control      input::accept
 //   CBN_SELENDOK          a row picked in the open list                            input::pick
@@ -86,6 +87,13 @@ INT_PTR DialogState::handle(UINT message, WPARAM wp, LPARAM lp) {
   }
 }
 
+void DialogState::settleFocus() {
+  if (pressed_ < 0 || size_t(pressed_) >= model.controls.size()) return;
+  Control &c = model.controls[size_t(pressed_)];
+  pressed_ = -1;
+  if (model.open && GetFocus() == slots_[c.index].hwnd) input::focus(model, c);
+}
+
 void DialogState::command(int id, int code, HWND control) {
   if (syncing || !model.open) return;
   if (control == nullptr || id == IDOK || id == IDCANCEL) {
@@ -101,8 +109,16 @@ void DialogState::command(int id, int code, HWND control) {
     case ControlType::Button:
     case ControlType::Check:
     case ControlType::Radio:
-      if (code == BN_CLICKED) input::click(model, *c);
-      if (code == BN_SETFOCUS) input::focus(model, *c);
+      if (code == BN_CLICKED) {
+        pressed_ = -1;
+        input::click(model, *c);  // moves the focus too, after the list or entry it leaves
+      }
+      if (code == BN_SETFOCUS) {
+        // A button takes the focus when the mouse presses it, before it is clicked: the click
+        // reports the move; a press let go elsewhere gives it the focus before the next key.
+        if (GetKeyState(VK_LBUTTON) < 0) pressed_ = long(c->index);
+        else input::focus(model, *c);
+      }
       break;
     case ControlType::Entry:
     case ControlType::Text:

@@ -100,15 +100,23 @@ void DialogState::syncRows(Control &c, Slot &slot) {
 void DialogState::syncControl(Control &c, Slot &slot) {
   if (slot.hwnd == nullptr) return;
   // What a person sees of the control depends on its parents too: checked on every pass.
+  // (What the slot remembers of the control is what it shows: only a change reaches Windows.)
   bool visible = model.visible(c), enabled = model.enabled(c);
-  if (visible != ((GetWindowLongW(slot.hwnd, GWL_STYLE) & WS_VISIBLE) != 0))
+  if (visible != slot.visible) {
     ShowWindow(slot.hwnd, visible ? SW_SHOWNA : SW_HIDE);
-  if (enabled != (IsWindowEnabled(slot.hwnd) != FALSE)) EnableWindow(slot.hwnd, enabled);
+    slot.visible = visible;
+  }
+  if (enabled != slot.enabled) {
+    EnableWindow(slot.hwnd, enabled);
+    slot.enabled = enabled;
+  }
   if (c.def.type == ControlType::Radio) {
     const Control *option = model.byFeq(c.def.parent);
     bool chosen = option != nullptr && option->selected == c.def.radio;
-    if ((SendMessageW(slot.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED) != chosen)
+    if (chosen != slot.checked) {
       SendMessageW(slot.hwnd, BM_SETCHECK, chosen ? BST_CHECKED : BST_UNCHECKED, 0);
+      slot.checked = chosen;
+    }
     // The group's one Tab stop follows its selection.
     long stop = option != nullptr && option->selected >= 1 ? option->selected : 1;
     setStyle(slot.hwnd, WS_TABSTOP, c.def.radio == stop);
@@ -129,29 +137,21 @@ void DialogState::syncControl(Control &c, Slot &slot) {
           c.text_selected && model.focus == c.def.feq)
         SendMessageW(slot.hwnd, EM_SETSEL, 0, -1);
       break;
-    case ControlType::Check: {
-      bool checked = SendMessageW(slot.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
-      if (checked != c.checked) SendMessageW(slot.hwnd, BM_SETCHECK, c.checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    case ControlType::Check:
+      if (c.checked != slot.checked) {
+        SendMessageW(slot.hwnd, BM_SETCHECK, c.checked ? BST_CHECKED : BST_UNCHECKED, 0);
+        slot.checked = c.checked;
+      }
       break;
-    }
     case ControlType::List:
       syncRows(c, slot);
       break;
     default:
       break;
   }
-  switch (c.def.type) {
-    case ControlType::Prompt:
-    case ControlType::String:
-    case ControlType::Button:
-    case ControlType::Check:
-    case ControlType::Radio:
-    case ControlType::Group:
-    case ControlType::Option:
-      setText(slot.hwnd, crlf(wide(c.text)));
-      break;
-    default:
-      break;
+  if (c.labelled() && c.text != slot.label) {
+    SetWindowTextW(slot.hwnd, crlf(wide(c.text)).c_str());
+    slot.label = c.text;
   }
   slot.revision = c.revision;
   place(c, slot);
@@ -216,6 +216,7 @@ void DialogState::sync() {
 // The focus the model holds wins over one Windows moved on its own since (a click that the
 // program's step then moved elsewhere).
 void DialogState::holdFocus() {
+  settleFocus();
   HWND focus = focusWindow(model.focus);
   applied_focus_ = model.focus;
   applied_focus_window_ = focus;

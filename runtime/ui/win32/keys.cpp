@@ -84,6 +84,7 @@ bool takeKey(DialogState &state, const MSG &msg) {
   if (keyup) return modifier || msg.message == WM_SYSKEYUP;
   if (keydown && modifier) return true;
   if (keydown && alt && msg.wParam == VK_F4) return false;  // the system's close command
+  state.settleFocus();
   Control *focused = state.focusedControl();
   if (keydown) state.own_chars = false;
   if (focused != nullptr && state.dropped(*focused) && !focused->dropped) {

@@ -91,9 +91,10 @@ void Win32Backend::hide(Window &w) {
 
 void Win32Backend::release(Window &w) { w.backend_state.reset(); }
 
-void Win32Backend::changed(Window &w, const Control *) {
-  if (DialogState *state = stateOf(&w); state != nullptr && state->hwnd() != nullptr && !state->syncing) state->sync();
-}
+// The program's operations between two waits are shown together: the dialog is brought in step
+// when the window waits (or a notification or key of its own has been handled), not after each
+// operation. Windows paints only when the messages are pumped in any case.
+void Win32Backend::changed(Window &, const Control *) {}
 
 bool Win32Backend::wait(Window &w) {
   DialogState *state = stateOf(&w);

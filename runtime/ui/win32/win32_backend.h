@@ -7,8 +7,8 @@
 // calls (runtime/window/input.h), so every rule stays in runtime/window/input.cpp.
 //
 //   show()    make the dialog (first time), set it from the model, show it over its owner
-//   changed() refresh the control (or all) from the model
-//   wait()    refresh, then pump messages until the user's action has queued an event
+//   wait()    refresh the controls whose model moved, then pump messages until the user's action
+//             has queued an event (the program's changes between two waits are shown together)
 //   hide()    hide it, its owner enabled again;   release()  destroy it
 //
 // The runtime's own windows are the system's where they fit: the message box is MessageBoxW
