@@ -12,6 +12,9 @@
 //   LBN_SELCHANGE         a row of a list box clicked                              input::pick
 //   LBN_DBLCLK            a row double-clicked                                     input::doubleClick
 //   WM_CLOSE              the close box, Alt+F4                                    input::close
+//   WM_ACTIVATE           the dialog active again: the focus is the model's (the dialog manager
+//                         would give it back to the control that had it when another window
+//                         came over it, though the program has moved it since)
 //
 // Keys never reach a list (keys.cpp), so its selection moves only by the mouse here.
 #include <windows.h>
@@ -50,6 +53,10 @@ INT_PTR DialogState::handle(UINT message, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       if (!syncing && model.open) input::close(model);
       return TRUE;
+    case WM_ACTIVATE:
+      if (LOWORD(wp) == WA_INACTIVE || !model.open) return FALSE;
+      if (!syncing) holdFocus();
+      return TRUE;  // not the dialog manager's saved focus
     case WM_SETCURSOR:
       if (!wait_cursor) return FALSE;
       SetCursor(pointerShape(true));
