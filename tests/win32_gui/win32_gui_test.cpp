@@ -34,6 +34,27 @@ TEST_F(Win32Gui, TabToCancelThenEnterCancels) {
   EXPECT_EQ(run.status(), 1);
 }
 
+// The row a key steps to in the closed printer list is the one the answer names, in both lists.
+TEST_F(Win32Gui, DownOrUpOnThePrinterListThenEnterAnswersTheRowShown) {
+  for (const char *key : {"Down", "Up"}) {
+    SCOPED_TRACE(key);
+    Command run(session(), kDlg1);
+    Dialog d = open("Report: Sales");
+    d.keys({"Tab", key});
+    Seen seen = d.probe();
+    const json *list = seen.control(controlId("P2$DLG1", "?LIST1"));
+    ASSERT_NE(list, nullptr);
+    const std::string shown = list->value("text", "");
+    EXPECT_EQ(list->value("dropped", true), false);
+    d.keys({"Return"});
+    json answer = run.answer();
+    ASSERT_EQ(answer.value("result", -1), 1) << run.output();
+    const std::string device = answer["printer"].value("device", "");
+    EXPECT_NE(device, "Label Printer");
+    EXPECT_EQ(shown.substr(0, device.size() + 1), device + ",");
+  }
+}
+
 TEST_F(Win32Gui, EscapePressesCancelAndTheCloseBoxCloses) {
   {
     Command run(session(), kDlg1);
