@@ -21,9 +21,14 @@ set_tests_properties(win32.host PROPERTIES FIXTURES_REQUIRED wine_prefix)
 add_executable(driver_worker ${PROJECT_SOURCE_DIR}/tests/win32/driver_worker.cpp)
 target_include_directories(driver_worker PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(driver_worker PRIVATE zovrt)
+# They run alone: their eight processes take turns on one data file with a bounded wait for each
+# turn, and beside the dialog tests' Wine processes on a machine of two cores they were seen to
+# miss it (and once to hang).
 set(ZOV_TEST_FIXTURES pg_server)
+set(ZOV_TEST_PROPERTIES RUN_SERIAL ON)
 zov_unit_tests(driver_process_tests tests/win32 zovrt PkgConfig::SQLITE3 zov_test_platform)
 unset(ZOV_TEST_FIXTURES)
+unset(ZOV_TEST_PROPERTIES)
 add_dependencies(driver_process_tests driver_worker)
 
 # The printers of the "Devices" section under Wine, through zov_printer_get and ZOV_DLG1: the

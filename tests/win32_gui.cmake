@@ -29,7 +29,7 @@ set(ZOV_WIN32_PARITY_SHARDS 3 CACHE STRING "CTest tests the Win32 dialogs' parit
 set(zov_win32_gui_programs
   "ZOV_WIN32_GUI_ZOV=$<TARGET_FILE:zov_tool>;ZOV_WIN32_GUI_PROBE=$<TARGET_FILE:zov_win32_probe>;ZOV_WIN32_GUI_LOCK_HOLDER=$<TARGET_FILE:zov_win32_lock_holder>;ZOV_WIN32_GUI_PREFIX_SCRIPT=${PROJECT_SOURCE_DIR}/tests/wine/prefix.sh")
 add_test(NAME win32.gui COMMAND ${ZOV_WIN32_GUI_NATIVE}/win32_gui_tests --gtest_filter=Win32Gui.*)
-set_tests_properties(win32.gui PROPERTIES TIMEOUT 900 RUN_SERIAL ON ENVIRONMENT
+set_tests_properties(win32.gui PROPERTIES TIMEOUT 900 ENVIRONMENT
   "${zov_win32_gui_programs};ZOV_WIN32_GUI_PREFIX=${CMAKE_BINARY_DIR}/wine-gui-prefix;ZOV_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;ZOV_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots")
 math(EXPR zov_last_shard "${ZOV_WIN32_PARITY_SHARDS} - 1")
 foreach(shard RANGE ${zov_last_shard})
