@@ -17,10 +17,15 @@
 //    button, as anywhere in the window;
 //  - Enter in a window without a default button would send IDOK; here it completes the edited
 //    entry only;
+//  - Space presses a button or flips a check box when it goes down (the dialog manager: when it
+//    comes up), so that the keys after it meet the window the click left;
+//  - Alt or F10 let go would put the window in its system menu's mode; here they are nobody's;
 //  - Tab into an option group enters it on its selected radio, and Tab into an entry selects its
 //    text, both as the dialog manager does; a letter on a list box or drop-down list finds a row by
 //    the letters typed within the type-ahead interval, as the rules say, not by the list's own
 //    search.
+// (The focus given back when the dialog is active again, and a button's focus on a mouse press:
+// dialog_proc.cpp.)
 #include <cwctype>
 
 #include "runtime/ui/win32/dialog.h"
