@@ -28,7 +28,7 @@ create() {
   [ -f "$ready" ] && return 0
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
-  local log=$WINEPREFIX/../wine-prefix.log
+  local log=$WINEPREFIX.log  # beside it: prefixes made side by side keep their own
   if ! wineboot -i </dev/null >"$log" 2>&1; then
     echo "prefix.sh: wineboot could not make the prefix $WINEPREFIX (see $log)" >&2
     exit 1
