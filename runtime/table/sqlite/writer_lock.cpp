@@ -1,8 +1,10 @@
 // The writers' turn on a data file: byte locks that belong to one open of the lock file
 // (lock_file.h), so they also order two connections of one process and are released by the system
-// when a process dies. The bounded wait runs the blocking calls on a helper thread; when the bound
-// passes, that thread keeps the open file and closes it (giving up whatever it got) as soon as its
-// calls return.
+// when a process dies. The bounded wait runs the blocking calls on a helper thread, joined when it
+// is done within the bound; when the bound passes, that thread is left to end by itself: it keeps
+// the open file and closes it (giving up whatever it got) as soon as its calls return. (Only such
+// a thread is detached: under Wine on a busy machine, MinGW-w64's thread library was seen to start
+// one of these threads with a null argument, a crash, while every helper was detached at its start.)
 #include "runtime/table/sqlite/writer_lock.h"
 
 #include <cerrno>
@@ -77,8 +79,9 @@ int WriterLock::acquire(std::chrono::milliseconds bound) {
   auto w = std::make_shared<Wait>();
   w->file = std::move(file_);  // the helper has it until it is done
   w->have_waiting = have_waiting;
+  std::thread helper;
   try {
-    std::thread(waitForTurn, w).detach();
+    helper = std::thread(waitForTurn, w);
   } catch (const std::system_error &e) {  // no thread to wait with: SQLite's own wait serves
     file_ = std::move(w->file);
     if (have_waiting) file_.unlock(kWaiting);
@@ -87,8 +90,12 @@ int WriterLock::acquire(std::chrono::milliseconds bound) {
   std::unique_lock<std::mutex> lock(w->m);
   if (!w->cv.wait_for(lock, bound, [&] { return w->done; })) {
     w->abandoned = true;
+    lock.unlock();
+    helper.detach();
     return EBUSY;
   }
+  lock.unlock();
+  helper.join();  // done: it only returns
   file_ = std::move(w->file);
   if (w->err) return w->err;
   held_ = true;
