@@ -165,6 +165,7 @@ class Win32Backend : public Backend {
  private:
   // Pumps the thread's messages until the window has an event or closes.
   void pump(Window &w, DialogState &state);
+  void showOwners(Window &w);
 
   bool wait_cursor_ = false;
   std::vector<DialogState *> live_;

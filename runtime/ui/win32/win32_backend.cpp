@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "runtime/ui/win32/dialog.h"
 
@@ -79,10 +80,24 @@ void Win32Backend::show(Window &w) {
   }
   // The system's own message box or print dialog is shown when the window waits.
   if (nativeWindow(w) && !state->native_tried) return;
+  // Made now, hidden; shown when it first waits, with what the program put in it before (as a
+  // dialog box is shown after its WM_INITDIALOG): nothing is drawn twice, and Windows would paint
+  // nothing before the messages are pumped in any case.
   if (state->hwnd() == nullptr && !state->create(ownerFor(*this, w))) return;
   state->sync();
-  state->show();
-  applyCursor(*state);
+}
+
+// The open windows that w is modal over and that have not waited yet, shown before it (the
+// outermost first), as they were opened before it.
+void Win32Backend::showOwners(Window &w) {
+  std::vector<DialogState *> owners;
+  for (Window *o = w.owner; o != nullptr; o = o->owner)
+    if (DialogState *s = stateOf(o); o->open && s != nullptr && s->hwnd() != nullptr && !IsWindowVisible(s->hwnd()))
+      owners.push_back(s);
+  for (auto o = owners.rbegin(); o != owners.rend(); ++o) {
+    (*o)->sync();
+    (*o)->show();
+  }
 }
 
 void Win32Backend::hide(Window &w) {
@@ -103,6 +118,7 @@ bool Win32Backend::wait(Window &w) {
     // Once: a window that waits again after the system's answer (a refused entry) is the
     // runtime's own from then on.
     state->native_tried = true;
+    showOwners(w);
     if (runNative(w, ownerFor(*this, w))) return true;
     show(w);
   }
@@ -112,7 +128,10 @@ bool Win32Backend::wait(Window &w) {
     return false;
   }
   state->sync();
-  if (!IsWindowVisible(state->hwnd())) state->show();
+  if (!IsWindowVisible(state->hwnd())) {
+    showOwners(w);
+    state->show();
+  }
   state->holdFocus();
   applyCursor(*state);
   pump(w, *state);
