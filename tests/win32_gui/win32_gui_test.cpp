@@ -198,7 +198,7 @@ TEST_F(Win32Gui, MessageBoxIsTheSystemsAndEnterPressesItsOk) {
 }
 
 // Every window of the product and the runtime's two, photographed at 96 and 144 dpi into
-// <build>/screenshots/windows/DPI/ (scripts/screenshots-windows copies them to the documents).
+// <build>/screenshots/windows/DPI/ (scripts/screenshots --windows copies them to the documents).
 TEST_F(Win32Gui, Screenshots) {
   const char *env = std::getenv("ZOV_SCREENSHOT_DIR");
   const fs::path shots = fs::path(env && *env ? env : "screenshots") / "windows";
