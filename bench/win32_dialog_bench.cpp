@@ -25,7 +25,7 @@
 namespace {
 
 using zovrt::win32::DialogItem;
-using zovrt::win32::DialogSpec;
+using zovrt::win32::DialogLayout;
 using zovrt::win32::ItemClass;
 
 constexpr double kTargetRatio = 1.3;
@@ -100,7 +100,7 @@ DialogItem item(ItemClass cls, const wchar_t *text, DWORD style, short x, short 
 enum : DWORD { kDesc = 103, kPreview = 105, kList = 107, kOk = 109, kCancel = 111, kToggle = 113, kAlso = 118 };
 
 std::vector<DWORD> handTemplate() {
-  DialogSpec d;
+  DialogLayout d;
   d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK;
   d.w = 313;
   d.h = 120 + 11;

@@ -40,7 +40,7 @@ inline constexpr int kStatusLineUnits = 11;
 // The dialog template of a window as the model holds it now (dialog units of its font): one item
 // per control that is shown as a Win32 control, in definition order (Tab order), and the status
 // line last.
-DialogSpec dialogSpec(const Window &w);
+DialogLayout dialogLayout(const Window &w);
 
 // The window class of a control (its kind of Win32 control); false for a control that is drawn
 // by nobody (a GROUP or OPTION without a frame of its own).

@@ -169,37 +169,37 @@ bool controlItem(const Window &w, const Control &c, DialogItem *item) {
   return true;
 }
 
-DialogSpec dialogSpec(const Window &w) {
-  DialogSpec spec;
-  spec.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK;
-  spec.w = units(std::max(1, w.w));
-  spec.h = units(std::max(1, w.h) + kStatusLineUnits);
-  spec.title = wide(w.title);
+DialogLayout dialogLayout(const Window &w) {
+  DialogLayout layout;
+  layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK;
+  layout.w = units(std::max(1, w.w));
+  layout.h = units(std::max(1, w.h) + kStatusLineUnits);
+  layout.title = wide(w.title);
   const Font &font = w.def().font;
-  spec.face = wide(font.face);
-  spec.points = WORD(font.size > 0 ? font.size : 8);
-  spec.weight = WORD(font.weight);
+  layout.face = wide(font.face);
+  layout.points = WORD(font.size > 0 ? font.size : 8);
+  layout.weight = WORD(font.weight);
   // The items in Z order, the first on top: the controls in definition order (the Tab order, and
   // the order in which a prompt's mnemonic finds its field), then the pictures and below them the
   // shapes, each the later defined above the earlier.
   for (const Control &c : w.controls) {
     DialogItem item;
-    if (!behindControls(c) && controlItem(w, c, &item)) spec.items.push_back(std::move(item));
+    if (!behindControls(c) && controlItem(w, c, &item)) layout.items.push_back(std::move(item));
   }
   for (bool shapes : {false, true})
     for (auto c = w.controls.rbegin(); c != w.controls.rend(); ++c) {
       DialogItem item;
-      if (behindControls(*c) && shape(*c) == shapes && controlItem(w, *c, &item)) spec.items.push_back(std::move(item));
+      if (behindControls(*c) && shape(*c) == shapes && controlItem(w, *c, &item)) layout.items.push_back(std::move(item));
     }
   DialogItem status;
   status.cls = ItemClass::Static;
   status.style = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_CENTERIMAGE | SS_SUNKEN;
   status.y = units(std::max(1, w.h));
-  status.w = spec.w;
+  status.w = layout.w;
   status.h = kStatusLineUnits;
   status.id = kStatusLineId;
-  spec.items.push_back(std::move(status));
-  return spec;
+  layout.items.push_back(std::move(status));
+  return layout;
 }
 
 // ---- DialogState: making the dialog ----
@@ -213,7 +213,7 @@ DialogState::~DialogState() {
 }
 
 bool DialogState::create(HWND owner) {
-  std::vector<DWORD> bytes = buildTemplate(dialogSpec(model));
+  std::vector<DWORD> bytes = buildTemplate(dialogLayout(model));
   owner_ = owner;
   g_creating = this;
   HWND dialog = CreateDialogIndirectParamW(resourceModule(model), reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), owner,

@@ -38,29 +38,29 @@ class Writer {
 
 }  // namespace
 
-std::vector<DWORD> buildTemplate(const DialogSpec &spec) {
+std::vector<DWORD> buildTemplate(const DialogLayout &layout) {
   Writer out;
-  size_t count = std::min<size_t>(spec.items.size(), 0xFFFF);
+  size_t count = std::min<size_t>(layout.items.size(), 0xFFFF);
   out.word(1);       // dlgVer
   out.word(0xFFFF);  // signature: the extended template
   out.dword(0);      // helpID
-  out.dword(spec.ex_style);
-  out.dword(spec.style | DS_SETFONT);
+  out.dword(layout.ex_style);
+  out.dword(layout.style | DS_SETFONT);
   out.word(WORD(count));
-  out.shortv(spec.x);
-  out.shortv(spec.y);
-  out.shortv(spec.w);
-  out.shortv(spec.h);
+  out.shortv(layout.x);
+  out.shortv(layout.y);
+  out.shortv(layout.w);
+  out.shortv(layout.h);
   out.word(0);  // no menu
   out.word(0);  // the dialog class
-  out.text(spec.title);
-  out.word(spec.points);
-  out.word(spec.weight);
+  out.text(layout.title);
+  out.word(layout.points);
+  out.word(layout.weight);
   out.byte(FALSE);  // italic
   out.byte(DEFAULT_CHARSET);
-  out.text(spec.face);
+  out.text(layout.face);
   for (size_t i = 0; i < count; ++i) {
-    const DialogItem &item = spec.items[i];
+    const DialogItem &item = layout.items[i];
     out.align();
     out.dword(0);  // helpID
     out.dword(item.ex_style);

@@ -25,7 +25,7 @@ struct DialogItem {
   DWORD id = 0;
 };
 
-struct DialogSpec {
+struct DialogLayout {
   DWORD style = 0;     // DS_SETFONT is added
   DWORD ex_style = 0;
   short x = 0, y = 0, w = 0, h = 0;
@@ -38,7 +38,7 @@ struct DialogSpec {
 
 // The template's bytes, DWORD-aligned as Windows requires (the vector's storage is). At most 65535
 // items: more are left out.
-std::vector<DWORD> buildTemplate(const DialogSpec &spec);
+std::vector<DWORD> buildTemplate(const DialogLayout &layout);
 
 }  // namespace zovrt::win32
 
